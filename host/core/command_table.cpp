@@ -1,0 +1,58 @@
+#include "command_table.h"
+
+#include <string>
+
+namespace vessa {
+
+namespace {
+
+// The answer of a command whose behaviour is not built yet.
+shell::Error not_available(std::string_view command) {
+  return shell::Error{"命令 " + std::string(command) + " 暂未实现"};
+}
+
+// Destroys the calling window directly, so no close request reaches the page again.
+shell::Answer close_workspace(CallContext& context, Call&) {
+  if (auto error = context.window.destroy()) return *error;
+  return shell::Json(nullptr);
+}
+
+}  // namespace
+
+const std::vector<Command>& command_table() {
+  using enum ArgType;
+  using enum RunsOn;
+  using enum Input;
+  static const std::vector<Command> table{
+      {"open_documents", Arguments, {}, Async,
+       [](CallContext&, Call&) -> shell::Answer { return not_available("open_documents"); }},
+      {"save_document", Arguments, {{"id", SessionIdOrNull}, {"name", Text}, {"source", Text}}, Async,
+       [](CallContext&, Call&) -> shell::Answer { return not_available("save_document"); }},
+      {"forget_document", Arguments, {{"id", SessionId}}, Async,
+       [](CallContext&, Call&) -> shell::Answer { return not_available("forget_document"); }},
+      {"save_export", Arguments, {{"name", Text}, {"base64", Text}}, Async,
+       [](CallContext&, Call&) -> shell::Answer { return not_available("save_export"); }},
+      {"copy_text", Arguments, {{"text", Text}}, Main,
+       [](CallContext&, Call&) -> shell::Answer { return not_available("copy_text"); }},
+      {"checkpoint_workspace", Arguments, {{"workspace", Object}}, Async,
+       [](CallContext&, Call&) -> shell::Answer { return not_available("checkpoint_workspace"); }},
+      {"recover_workspace", Arguments, {}, Async,
+       [](CallContext&, Call&) -> shell::Answer { return not_available("recover_workspace"); }},
+      {"close_workspace", Arguments, {}, Main, close_workspace},
+      {"cache_draft_media", Binary, {}, Main,
+       [](CallContext&, Call&) -> shell::Answer { return not_available("cache_draft_media"); }},
+      {"read_draft_media", Arguments, {{"id", Text}}, Async,
+       [](CallContext&, Call&) -> shell::Answer { return not_available("read_draft_media"); }},
+      {"formatter_installed", Arguments, {}, Main,
+       [](CallContext&, Call&) -> shell::Answer { return not_available("formatter_installed"); }},
+      {"install_formatter", Arguments, {}, Async,
+       [](CallContext&, Call&) -> shell::Answer { return not_available("install_formatter"); }},
+      {"read_formatter", Arguments, {}, Async,
+       [](CallContext&, Call&) -> shell::Answer { return not_available("read_formatter"); }},
+      {"remove_formatter", Arguments, {}, Main,
+       [](CallContext&, Call&) -> shell::Answer { return not_available("remove_formatter"); }},
+  };
+  return table;
+}
+
+}  // namespace vessa

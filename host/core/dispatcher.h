@@ -1,0 +1,30 @@
+#pragma once
+// Routes one page call to its command: exact-name lookup, argument decoding,
+// then the body inline (Main) or as a runtime task (Async).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command_table.h"
+#include "runtime.h"
+
+namespace vessa {
+
+// Checks and decodes a call's body against a command; the error text names the
+// command and the offending key.
+std::variant<Call, shell::Error> decode_call(const Command& command, std::variant<shell::Json, shell::Bytes>& body);
+
+class Dispatcher {
+ public:
+  Dispatcher(shell::App& app, Runtime& runtime, const std::vector<Command>& table);
+  void dispatch(shell::Invocation invocation);
+
+ private:
+  const Command* find(std::string_view name) const;
+
+  shell::App& app_;
+  Runtime& runtime_;
+  const std::vector<Command>& table_;
+};
+
+}  // namespace vessa

@@ -1,0 +1,143 @@
+#pragma once
+// What the host needs from a desktop web-view shell. Platform-free: the core and
+// the host's handlers are written against this, each platform implements it.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vessa::shell {
+
+using Json = nlohmann::json;
+using Bytes = std::vector<std::uint8_t>;
+
+// A command's answer: a JSON value, raw bytes, or one error text.
+struct Error {
+  std::string text;
+};
+using Answer = std::variant<Json, Bytes, Error>;
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual std::string_view label() const = 0;
+  // Sends an event to this window's page; false when it could not be delivered.
+  virtual bool emit(std::string_view event, const Json& payload) = 0;
+  // Destroys the window without raising a close request.
+  virtual std::optional<Error> destroy() = 0;
+};
+
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;  // without the dot
+};
+
+// Native panels. Callable from any thread except the main one: they hop to the
+// main thread, show the panel there and wait for the user's choice.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // Empty vector when dismissed; Error when the panel could not be shown.
+  virtual std::variant<std::vector<std::filesystem::path>, Error> open_files(Window& parent,
+                                                                            const FileFilter& filter) = 0;
+  // nullopt path when dismissed.
+  virtual std::variant<std::optional<std::filesystem::path>, Error> save_file(Window& parent,
+                                                                               std::string_view suggested_name) = 0;
+};
+
+class App {
+ public:
+  virtual ~App() = default;
+  virtual Window* window(std::string_view label) = 0;
+  // Broadcast to every window's page. Errors are not reported: events are best effort.
+  virtual void emit(std::string_view event, const Json& payload) = 0;
+  virtual const std::filesystem::path& data_dir() const = 0;
+  virtual Dialogs& dialogs() = 0;
+};
+
+// One call from the page, already checked to come from the app's own page.
+struct Invocation {
+  std::string command;
+  std::variant<Json, Bytes> body;  // Bytes when the page sent a binary body
+  Window* window = nullptr;        // the calling window; valid while the call is open
+  // Finishes the call. May be called from any thread, exactly once.
+  std::function<void(Answer)> reply;
+};
+
+struct MenuItem {
+  enum class Kind { Item, Separator, CloseWindow };
+  Kind kind = Kind::Item;
+  std::string id;
+  std::string label;
+  std::string accelerator;  // "CmdOrCtrl+Shift+S" form
+  bool enabled = true;
+};
+
+struct Submenu {
+  std::string label;
+  std::vector<MenuItem> items;
+};
+
+// The platform's default menu bar, to be edited by the host's menu builder.
+class MenuBar {
+ public:
+  virtual ~MenuBar() = default;
+  virtual std::optional<Error> remove(std::size_t position) = 0;
+  virtual std::optional<Error> insert(Submenu submenu, std::size_t position) = 0;
+};
+
+// A request the handler may refuse; left alone, it proceeds.
+class Request {
+ public:
+  void refuse() { refused_ = true; }
+  bool refused() const { return refused_; }
+
+ private:
+  bool refused_ = false;
+};
+
+struct WindowConfig {
+  std::string label;
+  std::string title;
+  std::string page;  // path of the page among the assets, "index.html"
+  int width = 0, height = 0;
+  int min_width = 0, min_height = 0;
+};
+
+// One compiled-in interface file: its served path and its compressed bytes.
+struct Asset {
+  std::string_view path;       // "/index.html"
+  std::string_view mime_type;  // "text/html; charset=utf-8"
+  const std::uint8_t* compressed;
+  std::size_t compressed_size;
+};
+
+struct AppConfig {
+  std::string identifier;
+  std::string product_name;
+  WindowConfig window;
+  const std::vector<Asset>* assets = nullptr;
+  bool automation = false;  // let a WebDriver session control the window
+};
+
+struct Handlers {
+  std::function<std::optional<Error>(MenuBar&)> build_menu;
+  std::function<void(App&, std::string_view id)> on_menu;
+  std::function<void(Window&, Request& close)> on_close_requested;
+  std::function<void(App&, Request& exit)> on_exit_requested;
+  std::function<void(App&, Invocation)> on_invoke;
+};
+
+// Builds the application and runs its event loop until the process should end.
+// Returns an Error when the application could not be built.
+std::optional<Error> run(int argc, char** argv, const AppConfig& config, const Handlers& handlers);
+
+}  // namespace vessa::shell

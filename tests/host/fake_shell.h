@@ -1,0 +1,86 @@
+#pragma once
+// Stand-ins for the platform shell: enough of an App and a Window for calls to
+// reach command bodies without a real window.
+#include <chrono>
+#include <future>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <variant>
+
+#include "shell/shell.h"
+
+namespace vessa::test {
+
+class FakeWindow : public shell::Window {
+ public:
+  std::string_view label() const override { return "main"; }
+  bool emit(std::string_view, const shell::Json&) override { return true; }
+  std::optional<shell::Error> destroy() override {
+    ++destroyed;
+    return destroy_error;
+  }
+
+  int destroyed = 0;
+  std::optional<shell::Error> destroy_error;
+};
+
+class NoDialogs : public shell::Dialogs {
+ public:
+  std::variant<std::vector<std::filesystem::path>, shell::Error> open_files(shell::Window&,
+                                                                            const shell::FileFilter&) override {
+    return shell::Error{"no panels in tests"};
+  }
+  std::variant<std::optional<std::filesystem::path>, shell::Error> save_file(shell::Window&,
+                                                                              std::string_view) override {
+    return shell::Error{"no panels in tests"};
+  }
+};
+
+class FakeApp : public shell::App {
+ public:
+  explicit FakeApp(FakeWindow& window) : window_(window) {}
+  shell::Window* window(std::string_view label) override { return label == "main" ? &window_ : nullptr; }
+  void emit(std::string_view, const shell::Json&) override {}
+  const std::filesystem::path& data_dir() const override { return data_dir_; }
+  shell::Dialogs& dialogs() override { return dialogs_; }
+
+ private:
+  FakeWindow& window_;
+  std::filesystem::path data_dir_ = "/nonexistent/vessa-test";
+  NoDialogs dialogs_;
+};
+
+// One call from the page: builds the Invocation and collects its single reply
+// together with the thread that sent it.
+class Caller {
+ public:
+  struct Reply {
+    shell::Answer answer;
+    std::thread::id thread;
+  };
+
+  shell::Invocation call(std::string command, std::variant<shell::Json, shell::Bytes> body, shell::Window* window) {
+    return {std::move(command), std::move(body), window, [promise = promise_](shell::Answer answer) {
+              promise->set_value({std::move(answer), std::this_thread::get_id()});
+            }};
+  }
+
+  bool replied() const { return reply_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+
+  const Reply& wait() {
+    if (reply_.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      throw std::runtime_error("no reply within 10 s");
+    }
+    return reply_.get();
+  }
+
+ private:
+  std::shared_ptr<std::promise<Reply>> promise_ = std::make_shared<std::promise<Reply>>();
+  std::shared_future<Reply> reply_ = promise_->get_future().share();
+};
+
+}  // namespace vessa::test

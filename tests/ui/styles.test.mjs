@@ -1,0 +1,204 @@
+// The layout rules the shell's scripts rely on, checked on the served page.
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, test } from 'node:test';
+import { launchBrowser, openPage } from './support/browser.mjs';
+import { startHost } from './support/host.mjs';
+
+describe('style sheet', () => {
+  let host;
+  let browser;
+  let page;
+
+  before(async () => {
+    host = await startHost();
+    browser = await launchBrowser();
+    ({ page } = await openPage(browser.context, `${host.url}index.html`));
+  });
+
+  beforeEach(async () => {
+    await page.emulateMedia({ contrast: null, reducedMotion: null });
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await page.evaluate(() => {
+      document.documentElement.removeAttribute('theme');
+      delete document.documentElement.dataset.desktop;
+      document.getElementById('workspace').className = 'workspace';
+      document.getElementById('panel').close();
+    });
+  });
+
+  after(async () => {
+    await browser?.close();
+    await host?.stop();
+  });
+
+  // Geometry and visibility of the main regions, read once the layout settles.
+  async function layout() {
+    return page.evaluate(async () => {
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      const region = (selector) => {
+        const node = document.querySelector(selector);
+        const box = node.getBoundingClientRect();
+        const style = getComputedStyle(node);
+        const shown = style.display !== 'none' && style.visibility !== 'hidden' && box.width > 0;
+        return { shown, left: Math.round(box.left), width: Math.round(box.width), height: Math.round(box.height) };
+      };
+      return {
+        library: region('#library'),
+        inspector: region('#inspector'),
+        titlebar: region('.titlebar'),
+        tabs: region('#editorbar'),
+        filename: region('#filename'),
+        switcher: region('#document-switch'),
+        command: region('#command-button'),
+        toggle: region('#sidebar-toggle'),
+        strip: region('.native-drag'),
+        titlePadding: getComputedStyle(document.querySelector('.titlebar')).paddingLeft,
+      };
+    });
+  }
+
+  async function setUp({ theme, desktop, classes = [], title = '雾散之前' } = {}) {
+    await page.evaluate(({ theme, desktop, classes, title }) => {
+      if (theme) document.documentElement.setAttribute('theme', theme);
+      if (desktop) document.documentElement.dataset.desktop = desktop;
+      document.getElementById('workspace').classList.add(...classes);
+      document.querySelector('.editor').classList.add('has-tabs');
+      document.getElementById('filename').textContent = title;
+      document.getElementById('document-switch').textContent = title;
+    }, { theme, desktop, classes, title });
+  }
+
+  test('recolours the surfaces through the theme variables alone', async () => {
+    const colours = () => page.evaluate(() => {
+      const probe = document.createElement('div');
+      probe.className = 'highlight-mint';
+      document.body.append(probe);
+      const tone = getComputedStyle(probe).getPropertyValue('--tone-fill').trim();
+      probe.remove();
+      return [
+        getComputedStyle(document.body).backgroundColor,
+        getComputedStyle(document.getElementById('library')).backgroundColor,
+        getComputedStyle(document.body).color,
+        getComputedStyle(document.documentElement).colorScheme,
+        tone,
+      ];
+    });
+    assert.deepEqual(await colours(), ['rgb(252, 251, 249)', 'rgb(244, 242, 238)', 'rgb(48, 44, 39)', 'light', '#def6e7']);
+    await setUp({ theme: 'dark' });
+    assert.deepEqual(await colours(), ['rgb(27, 27, 29)', 'rgb(21, 21, 23)', 'rgb(230, 228, 223)', 'dark', '#203e31']);
+  });
+
+  test('strengthens hairlines when more contrast is preferred', async () => {
+    const line = () => page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--line').trim());
+    await page.emulateMedia({ contrast: 'more' });
+    assert.equal(await line(), 'rgb(28 25 23 / 20%)');
+    await setUp({ theme: 'dark' });
+    assert.equal(await line(), 'rgb(255 255 255 / 22%)');
+  });
+
+  test('shows three columns at 761 px and drawers at 760 px', async () => {
+    await setUp();
+    await page.setViewportSize({ width: 761, height: 600 });
+    const wide = await layout();
+    assert.equal(wide.library.shown, true);
+    assert.equal(wide.library.width, 184);
+    assert.equal(wide.inspector.shown, true);
+    assert.equal(wide.inspector.width, 171);
+    assert.equal(wide.tabs.shown, true);
+    assert.equal(wide.titlebar.height, 52);
+    assert.deepEqual([wide.filename.shown, wide.switcher.shown], [true, false]);
+
+    await page.setViewportSize({ width: 760, height: 600 });
+    const narrow = await layout();
+    assert.deepEqual([narrow.library.shown, narrow.inspector.shown, narrow.tabs.shown], [false, false, false]);
+    assert.deepEqual([narrow.filename.shown, narrow.switcher.shown, narrow.command.shown], [false, true, false]);
+    assert.deepEqual([narrow.titlebar.left, narrow.titlebar.width, narrow.titlebar.height], [0, 760, 48]);
+  });
+
+  test('slides a drawer in over a narrow window for mobile-library and mobile-outline', async () => {
+    await page.setViewportSize({ width: 600, height: 600 });
+    // The drawers follow these classes alone, whatever the wide-window columns say.
+    await setUp({ classes: ['mobile-library', 'sidebar-off', 'outline-off'] });
+    const library = await layout();
+    assert.deepEqual(library.library, { shown: true, left: 0, width: 252, height: 600 });
+    assert.equal(library.inspector.shown, false);
+    await page.evaluate(() => document.getElementById('workspace').classList.replace('mobile-library', 'mobile-outline'));
+    const inspector = await layout();
+    assert.equal(inspector.library.shown, false);
+    assert.deepEqual(inspector.inspector, { shown: true, left: 348, width: 252, height: 600 });
+  });
+
+  test('sidebar-off and outline-off release their columns', async () => {
+    await setUp({ classes: ['sidebar-off', 'outline-off'] });
+    const closed = await layout();
+    assert.deepEqual([closed.library.shown, closed.inspector.shown], [false, false]);
+    assert.deepEqual([closed.titlebar.left, closed.titlebar.width], [0, 1280]);
+    // The command button stands in for the sidebar's quick-open button.
+    assert.equal(closed.command.shown, true);
+    assert.ok(closed.filename.left >= closed.toggle.left + closed.toggle.width, 'title clears the sidebar toggle');
+    await page.evaluate(() => document.getElementById('workspace').className = 'workspace');
+    assert.equal((await layout()).command.shown, false);
+  });
+
+  test('keeps the macOS window buttons clear in desktop mode', async () => {
+    await setUp({ desktop: 'mac' });
+    const open = await layout();
+    assert.deepEqual(open.strip, { shown: true, left: 78, width: Math.round(204.8 - 125), height: 52 });
+    await page.evaluate(() => document.getElementById('workspace').classList.add('sidebar-off'));
+    const closed = await layout();
+    assert.equal(closed.strip.shown, false);
+    assert.equal(closed.toggle.left, 74);
+    assert.equal(closed.titlePadding, '113px');
+    assert.ok(closed.filename.left >= 113, `title at ${closed.filename.left}`);
+  });
+
+  test('leaves the drag strip hidden outside macOS desktop mode', async () => {
+    await setUp();
+    assert.equal((await layout()).strip.shown, false);
+  });
+
+  test('slides the mode switch background by data-selection', async () => {
+    const offsets = await page.evaluate(async () => {
+      const modes = document.getElementById('modes');
+      const result = {};
+      for (const mode of ['write', 'source', 'split']) {
+        modes.dataset.selection = mode;
+        modes.getAnimations({ subtree: true }).forEach((animation) => animation.finish());
+        const matrix = new DOMMatrix(getComputedStyle(modes, '::before').transform);
+        const part = modes.querySelector(`[data-mode="${mode}"]`);
+        result[mode] = Math.round(matrix.m41) === Math.round(part.offsetLeft - modes.firstElementChild.offsetLeft);
+      }
+      return result;
+    });
+    assert.deepEqual(offsets, { write: true, source: true, split: true });
+  });
+
+  test('centres the dialog between the side columns that are shown', async () => {
+    const centre = (classes) => page.evaluate(async (classes) => {
+      document.getElementById('workspace').className = ['workspace', ...classes].join(' ');
+      const panel = document.getElementById('panel');
+      panel.showModal();
+      panel.getAnimations().forEach((animation) => animation.finish());
+      const box = panel.getBoundingClientRect();
+      panel.close();
+      return [box.left + box.width / 2, box.width];
+    }, classes);
+    // At 1280 px the sidebar takes 16vw (204.8 px) and the inspector 15vw (192 px).
+    const cases = [[[], (204.8 + 1280 - 192) / 2], [['outline-off'], (204.8 + 1280) / 2], [['sidebar-off', 'outline-off'], 640]];
+    for (const [classes, expected] of cases) {
+      const [middle, width] = await centre(classes);
+      assert.ok(Math.abs(middle - expected) < 1, `${classes}: centre ${middle}, expected ${expected}`);
+      assert.equal(width, 430);
+    }
+  });
+
+  test('switches transitions off when reduced motion is preferred', async () => {
+    const durations = () => page.evaluate(() => [
+      getComputedStyle(document.getElementById('new-button')).transitionDuration.split(',')[0],
+      getComputedStyle(document.getElementById('modes'), '::before').transitionDuration,
+    ]);
+    assert.notDeepEqual(await durations(), ['0s', '0s']);
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    assert.deepEqual(await durations(), ['0s', '0s']);
+  });
+});

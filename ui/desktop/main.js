@@ -1,0 +1,2 @@
+// The bridge to the desktop host.
+window.VessaDesktop = Object.freeze({});

@@ -1,0 +1,2 @@
+// The draft attachment store.
+window.VessaAssets = Object.freeze({});

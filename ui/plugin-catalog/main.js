@@ -1,0 +1,2 @@
+// The built-in plugin catalog.
+window.VessaPluginCatalog = Object.freeze([]);

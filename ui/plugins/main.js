@@ -1,0 +1,2 @@
+// The plugin manager.
+window.VessaPlugins = Object.freeze({});

@@ -1,0 +1,14 @@
+// The Markdown language of the writing editor: CommonMark plus the GFM set.
+// @lezer/markdown is not an LR grammar, so it is wrapped in a plain Language
+// whose data facet is attached to the document node.
+import { defineLanguageFacet, Language, languageDataProp } from '@codemirror/language';
+import { GFM, parser } from '@lezer/markdown';
+
+const data = defineLanguageFacet();
+
+export const markdownLanguage = new Language(
+  data,
+  parser.configure([GFM, { props: [languageDataProp.add({ Document: data })] }]),
+  [],
+  'markdown',
+);
