@@ -1,0 +1,106 @@
+// Starts the real app under WebKitWebDriver on a given display, with a fresh
+// data directory, and hands back the session plus what the process tree needs.
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { startDriver } from './webdriver.mjs';
+
+const repoRoot = new URL('../../../', import.meta.url).pathname;
+export const appBinary = process.env.VESSA_BINARY ?? join(repoRoot, 'build/vessa-markdown');
+
+// WebKitWebDriver launches the binary it is given; this wrapper records the
+// exec time, the app's pid and its exit status, which the driver keeps to itself.
+function writeLauncher(dir) {
+  const path = join(dir, 'launch.sh');
+  const file = (name) => `'${join(dir, name)}'`;
+  writeFileSync(
+    path,
+    `#!/bin/sh
+date +%s%N > ${file('started')}
+'${appBinary}' "$@" &
+echo $! > ${file('pid.tmp')} && mv ${file('pid.tmp')} ${file('pid')}
+wait $!
+echo $? > ${file('status.tmp')} && mv ${file('status.tmp')} ${file('status')}
+`,
+    { mode: 0o755 },
+  );
+  return path;
+}
+
+async function poll(what, read, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await read();
+    if (value !== undefined) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(25);
+  }
+}
+
+function readNumber(path) {
+  return existsSync(path) ? Number(readFileSync(path, 'utf8').trim()) : undefined;
+}
+
+function isAlive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+export async function launchApp(display) {
+  if (!existsSync(appBinary)) throw new Error(`${appBinary} does not exist: build the host first`);
+  const dir = mkdtempSync(join(tmpdir(), 'vessa-desktop-'));
+  const dataHome = join(dir, 'data');
+  mkdirSync(dataHome);
+  // No session bus under Xvfb: keep GTK from waiting for the accessibility bus.
+  const env = { ...process.env, DISPLAY: display, XDG_DATA_HOME: dataHome, NO_AT_BRIDGE: '1' };
+  const driver = await startDriver(env);
+  let pid;
+  const cleanup = () => {
+    driver.stop();
+    if (pid && isAlive(pid)) process.kill(pid, 'SIGKILL');
+    rmSync(dir, { recursive: true, force: true });
+  };
+  process.once('exit', cleanup);
+  try {
+    const session = await driver.newSession({
+      alwaysMatch: { 'webkitgtk:browserOptions': { binary: writeLauncher(dir), args: ['--automation'] } },
+    });
+    pid = await poll('the app pid', () => readNumber(join(dir, 'pid')), 5000);
+    const app = {
+      session,
+      pid,
+      dataHome,
+      startedAt: Number(BigInt(readFileSync(join(dir, 'started'), 'utf8').trim()) / 1000n) / 1000,
+      alive: () => isAlive(pid),
+      // The exit status once the process has ended, or a time-out error.
+      exitStatus: (timeoutMs = 5000) => poll('the app to exit', () => readNumber(join(dir, 'status')), timeoutMs),
+      async stop() {
+        await session.delete();
+        cleanup();
+        process.removeListener('exit', cleanup);
+      },
+    };
+    await poll(
+      'the page to load',
+      () =>
+        session
+          .execute("return document.readyState === 'complete' && typeof VessaHost === 'object'")
+          .then((ready) => ready || undefined, () => undefined),
+      15000,
+    );
+    return app;
+  } catch (error) {
+    cleanup();
+    throw error;
+  }
+}
+
+// The app's one viewable top-level X window, once it is there.
+export function appWindow(x, pid) {
+  return poll('the app window', async () => (await x.windows(pid))[0], 5000);
+}

@@ -1,0 +1,21 @@
+// One display and one app start per describe block, torn down after it.
+import { after, before } from 'node:test';
+import { appWindow, launchApp } from './app.mjs';
+import { startDisplay } from './display.mjs';
+import { xwin } from './xwin.mjs';
+
+export function useApp() {
+  const context = {};
+  before(async () => {
+    context.display = await startDisplay();
+    context.x = xwin(context.display.name);
+    context.app = await launchApp(context.display.name);
+    context.session = context.app.session;
+    context.window = await appWindow(context.x, context.app.pid);
+  });
+  after(async () => {
+    await context.app?.stop();
+    context.display?.stop();
+  });
+  return context;
+}
