@@ -42,14 +42,14 @@ std::string quoted(std::string_view name) { return "`" + std::string(name) + "`"
 
 std::variant<Call, shell::Error> decode_arguments(const Command& command, shell::Json& object) {
   Call call;
-  for (const auto& spec : command.args) {
-    auto found = object.find(spec.key);
+  for (const auto& arg : command.args) {
+    auto found = object.find(arg.key);
     if (found == object.end()) {
-      return shell::Error{"missing argument " + quoted(spec.key) + " for command " + quoted(command.name)};
+      return shell::Error{"missing argument " + quoted(arg.key) + " for command " + quoted(command.name)};
     }
-    if (!matches(spec.type, *found)) {
-      return shell::Error{"invalid argument " + quoted(spec.key) + " for command " + quoted(command.name) +
-                          ": expected " + std::string(describe(spec.type))};
+    if (!matches(arg.type, *found)) {
+      return shell::Error{"invalid argument " + quoted(arg.key) + " for command " + quoted(command.name) +
+                          ": expected " + std::string(describe(arg.type))};
     }
     call.args.push_back(std::move(*found));
   }
