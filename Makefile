@@ -37,6 +37,7 @@ test-desktop:
 	node --test --test-concurrency=1 tests/desktop/
 
 bench: build
+	$(BUILD)/bench/vessa_files_bench
 	node bench/desktop.mjs
 
 clean:

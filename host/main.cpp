@@ -14,6 +14,7 @@
 #include "core/file_menu.h"
 #include "core/identity.h"
 #include "core/lifecycle.h"
+#include "core/open_files.h"
 #include "core/runtime.h"
 #include "shell/gtk/serve_site.h"
 #include "shell/shell.h"
@@ -76,6 +77,9 @@ vessa::shell::AppConfig app_config(bool automation) {
 }
 
 std::optional<Error> run_app(int argc, char** argv, bool automation) {
+  // The one session registry, empty at start. Declared before the runtime so it
+  // outlives the tasks the runtime drains on the way out.
+  vessa::OpenFiles files;
   vessa::Runtime runtime;
   // Made on the first call: the dispatcher needs the running application.
   std::optional<vessa::Dispatcher> dispatcher;
@@ -86,7 +90,7 @@ std::optional<Error> run_app(int argc, char** argv, bool automation) {
       .on_exit_requested = vessa::lifecycle::on_exit_requested,
       .on_invoke =
           [&](vessa::shell::App& app, vessa::shell::Invocation call) {
-            if (!dispatcher) dispatcher.emplace(app, runtime, vessa::command_table());
+            if (!dispatcher) dispatcher.emplace(app, runtime, files, vessa::command_table());
             dispatcher->dispatch(std::move(call));
           },
   };

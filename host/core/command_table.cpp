@@ -2,6 +2,11 @@
 
 #include <string>
 
+#include "clipboard_command.h"
+#include "export_file.h"
+#include "files_open.h"
+#include "files_save.h"
+
 namespace vessa {
 
 namespace {
@@ -24,16 +29,12 @@ const std::vector<Command>& command_table() {
   using enum RunsOn;
   using enum Input;
   static const std::vector<Command> table{
-      {"open_documents", Arguments, {}, Async,
-       [](CallContext&, Call&) -> shell::Answer { return not_available("open_documents"); }},
+      {"open_documents", Arguments, {}, Async, files::open_documents},
       {"save_document", Arguments, {{"id", SessionIdOrNull}, {"name", Text}, {"source", Text}}, Async,
-       [](CallContext&, Call&) -> shell::Answer { return not_available("save_document"); }},
-      {"forget_document", Arguments, {{"id", SessionId}}, Async,
-       [](CallContext&, Call&) -> shell::Answer { return not_available("forget_document"); }},
-      {"save_export", Arguments, {{"name", Text}, {"base64", Text}}, Async,
-       [](CallContext&, Call&) -> shell::Answer { return not_available("save_export"); }},
-      {"copy_text", Arguments, {{"text", Text}}, Main,
-       [](CallContext&, Call&) -> shell::Answer { return not_available("copy_text"); }},
+       files::save_document},
+      {"forget_document", Arguments, {{"id", SessionId}}, Async, files::forget_document},
+      {"save_export", Arguments, {{"name", Text}, {"base64", Text}}, Async, files::save_export},
+      {"copy_text", Arguments, {{"text", Text}}, Main, files::copy_text},
       {"checkpoint_workspace", Arguments, {{"workspace", Object}}, Async,
        [](CallContext&, Call&) -> shell::Answer { return not_available("checkpoint_workspace"); }},
       {"recover_workspace", Arguments, {}, Async,

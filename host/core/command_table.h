@@ -7,6 +7,7 @@
 
 namespace vessa {
 
+class OpenFiles;
 class Runtime;
 
 enum class ArgType { SessionId, SessionIdOrNull, Text, Object };
@@ -24,6 +25,7 @@ struct CallContext {
   shell::App& app;
   shell::Window& window;
   Runtime& runtime;
+  OpenFiles& files;
 };
 
 // Decoded arguments, in the order of the command's ArgSpecs; `binary` holds the

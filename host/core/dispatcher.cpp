@@ -78,8 +78,8 @@ std::variant<Call, shell::Error> decode_call(const Command& command, std::varian
   return decode_arguments(command, *json);
 }
 
-Dispatcher::Dispatcher(shell::App& app, Runtime& runtime, const std::vector<Command>& table)
-    : app_(app), runtime_(runtime), table_(table) {}
+Dispatcher::Dispatcher(shell::App& app, Runtime& runtime, OpenFiles& files, const std::vector<Command>& table)
+    : app_(app), runtime_(runtime), files_(files), table_(table) {}
 
 void Dispatcher::dispatch(shell::Invocation invocation) {
   const Command* command = find(invocation.command);
@@ -90,7 +90,7 @@ void Dispatcher::dispatch(shell::Invocation invocation) {
   if (auto* error = std::get_if<shell::Error>(&decoded)) return invocation.reply(std::move(*error));
   auto call = std::move(std::get<Call>(decoded));
 
-  CallContext context{app_, *invocation.window, runtime_};
+  CallContext context{app_, *invocation.window, runtime_, files_};
   if (command->runs_on == RunsOn::Main) return invocation.reply(run_body(*command, context, call));
   runtime_.spawn([command, context, call = std::move(call), reply = std::move(invocation.reply)]() mutable {
     reply(run_body(*command, context, call));

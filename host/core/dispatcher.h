@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_table.h"
+#include "open_files.h"
 #include "runtime.h"
 
 namespace vessa {
@@ -16,7 +17,7 @@ std::variant<Call, shell::Error> decode_call(const Command& command, std::varian
 
 class Dispatcher {
  public:
-  Dispatcher(shell::App& app, Runtime& runtime, const std::vector<Command>& table);
+  Dispatcher(shell::App& app, Runtime& runtime, OpenFiles& files, const std::vector<Command>& table);
   void dispatch(shell::Invocation invocation);
 
  private:
@@ -24,6 +25,7 @@ class Dispatcher {
 
   shell::App& app_;
   Runtime& runtime_;
+  OpenFiles& files_;
   const std::vector<Command>& table_;
 };
 

@@ -16,7 +16,8 @@
 
 namespace vessa::shell {
 
-using Json = nlohmann::json;
+// Ordered: records keep their keys in declaration order on the wire.
+using Json = nlohmann::ordered_json;
 using Bytes = std::vector<std::uint8_t>;
 
 // A command's answer: a JSON value, raw bytes, or one error text.
@@ -61,6 +62,9 @@ class App {
   virtual void emit(std::string_view event, const Json& payload) = 0;
   virtual const std::filesystem::path& data_dir() const = 0;
   virtual Dialogs& dialogs() = 0;
+  // Clears the system clipboard, then offers `text` there as plain text, pasteable
+  // by other applications. Main thread only. False when the clipboard refused it.
+  virtual bool set_clipboard_text(std::string_view text) = 0;
 };
 
 // One call from the page, already checked to come from the app's own page.

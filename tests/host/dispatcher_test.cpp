@@ -35,9 +35,10 @@ class DispatcherTest : public testing::Test {
  protected:
   test::FakeWindow window;
   test::FakeApp app{window};
+  OpenFiles files;
   Runtime runtime;
-  Dispatcher dispatcher{app, runtime, test_table};
-  Dispatcher real{app, runtime, command_table()};
+  Dispatcher dispatcher{app, runtime, files, test_table};
+  Dispatcher real{app, runtime, files, command_table()};
 };
 
 std::string error_text(const shell::Answer& answer) {

@@ -47,6 +47,14 @@ class FakeApp : public shell::App {
   void emit(std::string_view, const shell::Json&) override {}
   const std::filesystem::path& data_dir() const override { return data_dir_; }
   shell::Dialogs& dialogs() override { return dialogs_; }
+  // A refusing clipboard ends up cleared, like a real one.
+  bool set_clipboard_text(std::string_view text) override {
+    clipboard = clipboard_refuses ? "" : std::string(text);
+    return !clipboard_refuses;
+  }
+
+  std::optional<std::string> clipboard;  // nullopt: never written
+  bool clipboard_refuses = false;
 
  private:
   FakeWindow& window_;

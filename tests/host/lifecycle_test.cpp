@@ -31,6 +31,7 @@ class OneWindowApp : public shell::App {
   void emit(std::string_view event, const shell::Json& payload) override { main.emit(event, payload); }
   const std::filesystem::path& data_dir() const override { return dir; }
   shell::Dialogs& dialogs() override { throw std::logic_error("no dialogs"); }
+  bool set_clipboard_text(std::string_view) override { throw std::logic_error("no clipboard"); }
 
   RecordingWindow main;
   bool open = true;

@@ -4,6 +4,7 @@
 
 #include "asset_scheme.h"
 #include "automation.h"
+#include "clipboard.h"
 #include "core/data_dir.h"
 #include "ipc_scheme.h"
 #include "main_thread.h"
@@ -73,6 +74,8 @@ void ShellApp::emit(std::string_view event, const Json& payload) {
   for (auto& window : windows_)
     if (window->gtk_window()) window->emit(event, payload);
 }
+
+bool ShellApp::set_clipboard_text(std::string_view text) { return gtk::set_clipboard_text(text); }
 
 ShellWindow* ShellApp::live_window(std::string_view label) {
   for (auto& window : windows_)

@@ -29,6 +29,7 @@ class ShellApp final : public App {
   void emit(std::string_view event, const Json& payload) override;
   const std::filesystem::path& data_dir() const override { return data_dir_; }
   Dialogs& dialogs() override { return dialogs_; }
+  bool set_clipboard_text(std::string_view text) override;
 
  private:
   void start();

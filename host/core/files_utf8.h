@@ -1,0 +1,13 @@
+#pragma once
+// Strict UTF-8 checks for document text and file names.
+#include <string_view>
+
+namespace vessa::files {
+
+// Shortest forms only, no surrogates, nothing above U+10FFFF.
+bool is_valid_utf8(std::string_view bytes);
+
+// Valid UTF-8 without a NUL byte: what a document file may hold.
+bool is_document_text(std::string_view bytes);
+
+}  // namespace vessa::files
