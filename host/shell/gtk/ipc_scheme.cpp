@@ -5,6 +5,8 @@
 #include <string>
 #include <variant>
 
+#include "core/json_read.h"
+#include "core/json_write.h"
 #include "gobject_ptr.h"
 #include "main_thread.h"
 #include "origin.h"
@@ -29,8 +31,7 @@ void fail(WebKitURISchemeRequest* request, guint status, std::string text) {
 
 void answer(WebKitURISchemeRequest* request, Answer result) {
   if (auto* json = std::get_if<Json>(&result))
-    return finish(request, reply_as(200, "application/json"),
-                  json->dump(-1, ' ', false, Json::error_handler_t::replace));
+    return finish(request, reply_as(200, "application/json"), write_json(*json));
   if (auto* bytes = std::get_if<Bytes>(&result))
     return finish(request, reply_as(200, "application/octet-stream"), std::move(*bytes));
   fail(request, 400, std::move(std::get<Error>(result).text));
@@ -77,9 +78,9 @@ std::variant<Body, Error> read_body(WebKitURISchemeRequest* request, SoupMessage
   if (auto* error = std::get_if<Error>(&data)) return std::move(*error);
   auto& text = std::get<std::string>(data);
   if (content_type == "application/octet-stream") return Body(Bytes(text.begin(), text.end()));
-  Json json = Json::parse(text, nullptr, false);
-  if (json.is_discarded()) return Error{"the request body is not valid JSON"};
-  return Body(std::move(json));
+  auto json = read_json(text);
+  if (auto* error = std::get_if<std::string>(&json)) return Error{"the request body is " + *error};
+  return Body(std::move(std::get<Json>(json)));
 }
 
 // Finishes on the main thread, and only while the calling page still exists.
