@@ -15,6 +15,7 @@
 #include "core/command_table.h"
 #include "core/files_open.h"
 #include "core/files_save.h"
+#include "core/json_write.h"
 #include "core/open_files.h"
 #include "core/runtime.h"
 #include "fake_shell.h"
@@ -103,7 +104,7 @@ int main() {
     Call open;
     auto answer = files::open_documents(context, open);
     require(answer, "open_documents");
-    std::string json = std::get<shell::Json>(answer).dump();
+    std::string json = write_json(std::get<shell::Json>(answer));
     Call forget{{std::get<shell::Json>(answer)["files"][0]["id"]}, {}};
     require(files::forget_document(context, forget), "forget_document");
   });
@@ -111,7 +112,7 @@ int main() {
   Call open;
   auto opened = files::open_documents(context, open);
   require(opened, "open_documents");
-  double dump_ms = median_ms([&] { std::string json = std::get<shell::Json>(opened).dump(); });
+  double dump_ms = median_ms([&] { std::string json = write_json(std::get<shell::Json>(opened)); });
   shell::Json id = std::get<shell::Json>(opened)["files"][0]["id"];
   double cp_sync_ms = median_ms([&] { shell_command("cp " + quoted + " " + copy + " && sync " + copy); });
   // The arguments are decoded before the body runs: build them outside the clock.

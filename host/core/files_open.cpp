@@ -4,6 +4,7 @@
 
 #include "files_names.h"
 #include "files_read.h"
+#include "json_object.h"
 #include "open_files.h"
 #include "runtime.h"
 
@@ -63,9 +64,16 @@ shell::Answer open_documents(CallContext& context, Call&) {
       continue;
     }
     SessionId id = std::get<SessionId>(session);
-    opened.push_back(shell::Json{{"id", id}, {"name", name}, {"source", sessions.at(id).document.text()}});
+    shell::Json file = object_of(3);
+    file["id"] = id;
+    file["name"] = name;
+    file["source"] = sessions.at(id).document.text();
+    opened.push_back(std::move(file));
   }
-  return shell::Json{{"files", std::move(opened)}, {"errors", std::move(errors)}};
+  shell::Json result = object_of(2);
+  result["files"] = std::move(opened);
+  result["errors"] = std::move(errors);
+  return result;
 }
 
 shell::Answer forget_document(CallContext& context, Call& call) {
