@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev zlib1g-dev libssl-dev
   libgtest-dev libbenchmark-dev
   webkit2gtk-driver xvfb xauth xclip libx11-dev libxtst-dev chromium
+  clang libclang-rt-14-dev
 )
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 

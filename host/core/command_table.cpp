@@ -6,6 +6,9 @@
 #include "export_file.h"
 #include "files_open.h"
 #include "files_save.h"
+#include "media_store.h"
+#include "recovery_checkpoint.h"
+#include "recovery_restore.h"
 
 namespace vessa {
 
@@ -35,15 +38,11 @@ const std::vector<Command>& command_table() {
       {"forget_document", Arguments, {{"id", SessionId}}, Async, files::forget_document},
       {"save_export", Arguments, {{"name", Text}, {"base64", Text}}, Async, files::save_export},
       {"copy_text", Arguments, {{"text", Text}}, Main, files::copy_text},
-      {"checkpoint_workspace", Arguments, {{"workspace", Object}}, Async,
-       [](CallContext&, Call&) -> shell::Answer { return not_available("checkpoint_workspace"); }},
-      {"recover_workspace", Arguments, {}, Async,
-       [](CallContext&, Call&) -> shell::Answer { return not_available("recover_workspace"); }},
+      {"checkpoint_workspace", Arguments, {{"workspace", Object}}, Async, recovery::checkpoint_workspace},
+      {"recover_workspace", Arguments, {}, Async, recovery::recover_workspace},
       {"close_workspace", Arguments, {}, Main, close_workspace},
-      {"cache_draft_media", Binary, {}, Main,
-       [](CallContext&, Call&) -> shell::Answer { return not_available("cache_draft_media"); }},
-      {"read_draft_media", Arguments, {{"id", Text}}, Async,
-       [](CallContext&, Call&) -> shell::Answer { return not_available("read_draft_media"); }},
+      {"cache_draft_media", Binary, {}, Main, media::cache_draft_media},
+      {"read_draft_media", Arguments, {{"id", Text}}, Async, media::read_draft_media},
       {"formatter_installed", Arguments, {}, Main,
        [](CallContext&, Call&) -> shell::Answer { return not_available("formatter_installed"); }},
       {"install_formatter", Arguments, {}, Async,

@@ -69,7 +69,7 @@ shell::Answer run_body(const Command& command, CallContext context, Call& call) 
 std::variant<Call, shell::Error> decode_call(const Command& command, std::variant<shell::Json, shell::Bytes>& body) {
   auto* json = std::get_if<shell::Json>(&body);
   if (command.input == Input::Binary) {
-    if (json) return shell::Error{"command " + std::string(command.name) + " expects a binary body"};
+    if (json) return shell::Error{"附件数据无效"};  // the one binary command's refusal
     return Call{{}, std::move(std::get<shell::Bytes>(body))};
   }
   if (!json || !json->is_object()) {

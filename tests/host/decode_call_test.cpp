@@ -65,7 +65,7 @@ const Case cases[] = {
     {"open_documents", R"({})", ""},
     {"open_documents", R"([])", "command open_documents expects a JSON object of arguments"},
     {"open_documents", R"(null)", "command open_documents expects a JSON object of arguments"},
-    {"cache_draft_media", R"({})", "command cache_draft_media expects a binary body"},
+    {"cache_draft_media", R"({})", "附件数据无效"},
 };
 
 TEST(DecodeCall, ChecksJsonArgumentsByKeyAndType) {

@@ -1,0 +1,70 @@
+// The input as the workspace file's text, and as the JSON of a snapshot the
+// page sends. Besides memory errors and undefined behaviour it stops on:
+// - a file the reader accepts whose written form does not read back to itself;
+// - a snapshot that checkpointing accepts whose file the reader then refuses.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "core/json_read.h"
+#include "core/open_files.h"
+#include "core/recovery_checkpoint.h"
+#include "core/recovery_json.h"
+
+namespace {
+
+using namespace vessa;
+
+[[noreturn]] void broken(const char* property, const std::string& detail) {
+  std::fprintf(stderr, "%s\n%s\n", property, detail.c_str());
+  std::abort();
+}
+
+void read_as_file(std::string_view text) {
+  auto first = recovery::read_workspace_file(text);
+  if (std::holds_alternative<shell::Error>(first)) return;
+  std::string written =
+      recovery::write_workspace_file(std::move(std::get<recovery::Workspace<recovery::Checkpoint>>(first)));
+  auto second = recovery::read_workspace_file(written);
+  if (auto* error = std::get_if<shell::Error>(&second)) broken("a written file does not read back", error->text);
+  if (recovery::write_workspace_file(std::move(std::get<recovery::Workspace<recovery::Checkpoint>>(second))) != written)
+    broken("a file read back writes differently", written);
+}
+
+// One session, so tabs bound to id 1 pass and any other id is refused.
+OpenFiles& open_files() {
+  static OpenFiles files;
+  static const SessionId session = [] {
+    auto locked = files.lock();
+    return register_file(*std::get<OpenFiles::Guard>(locked), "/fuzz/bound.md", "saved text");
+  }();
+  (void)session;
+  return files;
+}
+
+void read_as_snapshot(std::string_view text) {
+  auto json = read_json(text);
+  if (!std::holds_alternative<shell::Json>(json)) return;
+  auto snapshot = recovery::read_snapshot(std::move(std::get<shell::Json>(json)));
+  if (std::holds_alternative<shell::Error>(snapshot)) return;
+  auto bound = recovery::bind(std::move(std::get<recovery::Workspace<recovery::Draft>>(snapshot)), open_files());
+  if (std::holds_alternative<shell::Error>(bound)) return;
+  std::string file =
+      recovery::write_workspace_file(std::move(std::get<recovery::Workspace<recovery::Checkpoint>>(bound)));
+  auto restored = recovery::read_workspace_file(file);
+  if (auto* error = std::get_if<shell::Error>(&restored)) broken("a checkpointed file does not read", error->text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  read_as_file(text);
+  read_as_snapshot(text);
+  return 0;
+}

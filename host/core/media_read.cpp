@@ -1,0 +1,53 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "files_system.h"
+#include "media_id.h"
+#include "media_store.h"
+
+namespace vessa::media {
+
+namespace {
+
+// Up to `limit` bytes from the start of `fd`, grown as they arrive so a small
+// file costs a small buffer.
+std::variant<shell::Bytes, shell::Error> read_up_to(int fd, std::size_t limit) {
+  shell::Bytes bytes;
+  std::array<std::uint8_t, 65'536> chunk;
+  while (bytes.size() < limit) {
+    ssize_t count = ::read(fd, chunk.data(), std::min(chunk.size(), limit - bytes.size()));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return files::system_error(errno);
+    if (count == 0) break;
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + count);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+shell::Answer read_draft_media(CallContext& context, Call& call) {
+  const std::string& id = call.args.at(0).get_ref<const std::string&>();
+  if (!valid_id(id)) return shell::Error{"附件标识无效"};
+  std::filesystem::path path = directory(context.app) / id;
+
+  // Non-blocking so a stray FIFO in the cache cannot hold a worker forever.
+  files::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) return shell::Error{"草稿附件已缺失"};
+
+  // One byte past the limit tells an oversized file from one of exactly 6 MiB.
+  auto read = read_up_to(fd.get(), attachment_limit + 1);
+  if (auto* error = std::get_if<shell::Error>(&read)) return std::move(*error);
+  auto& bytes = std::get<shell::Bytes>(read);
+  if (bytes.empty() || bytes.size() > attachment_limit) return shell::Error{"草稿附件大小无效"};
+  return std::move(bytes);
+}
+
+}  // namespace vessa::media
