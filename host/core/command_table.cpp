@@ -1,7 +1,5 @@
 #include "command_table.h"
 
-#include <string>
-
 #include "clipboard_command.h"
 #include "export_file.h"
 #include "files_open.h"
@@ -9,15 +7,11 @@
 #include "media_store.h"
 #include "recovery_checkpoint.h"
 #include "recovery_restore.h"
+#include "registry.h"
 
 namespace vessa {
 
 namespace {
-
-// The answer of a command whose behaviour is not built yet.
-shell::Error not_available(std::string_view command) {
-  return shell::Error{"命令 " + std::string(command) + " 暂未实现"};
-}
 
 // Destroys the calling window directly, so no close request reaches the page again.
 shell::Answer close_workspace(CallContext& context, Call&) {
@@ -43,14 +37,10 @@ const std::vector<Command>& command_table() {
       {"close_workspace", Arguments, {}, Main, close_workspace},
       {"cache_draft_media", Binary, {}, Main, media::cache_draft_media},
       {"read_draft_media", Arguments, {{"id", Text}}, Async, media::read_draft_media},
-      {"formatter_installed", Arguments, {}, Main,
-       [](CallContext&, Call&) -> shell::Answer { return not_available("formatter_installed"); }},
-      {"install_formatter", Arguments, {}, Async,
-       [](CallContext&, Call&) -> shell::Answer { return not_available("install_formatter"); }},
-      {"read_formatter", Arguments, {}, Async,
-       [](CallContext&, Call&) -> shell::Answer { return not_available("read_formatter"); }},
-      {"remove_formatter", Arguments, {}, Main,
-       [](CallContext&, Call&) -> shell::Answer { return not_available("remove_formatter"); }},
+      {"formatter_installed", Arguments, {}, Main, registry::formatter_installed},
+      {"install_formatter", Arguments, {}, Async, registry::install_formatter},
+      {"read_formatter", Arguments, {}, Async, registry::read_formatter},
+      {"remove_formatter", Arguments, {}, Main, registry::remove_formatter},
   };
   return table;
 }

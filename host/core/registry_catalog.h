@@ -1,0 +1,35 @@
+#pragma once
+// The built-in plugin catalog, as far as the host reads it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "shell/shell.h"
+
+namespace vessa::registry {
+
+struct Package {
+  std::string id;
+  std::optional<std::string> file;
+  std::optional<std::string> sha256;
+  std::optional<std::uint64_t> bytes;
+};
+
+struct Catalog {
+  std::vector<Package> plugins;
+};
+
+// The catalog in `text`; other keys are ignored. Fails with the JSON reader's
+// description or the name of the key that is missing or of the wrong type.
+std::variant<Catalog, shell::Error> parse_catalog(std::string_view text);
+
+// The formatter: the first "format-text" entry with both "file" and "sha256".
+std::variant<Package, shell::Error> formatter_package(std::string_view catalog_text);
+
+// The formatter package of the catalog compiled into the host.
+std::variant<Package, shell::Error> package();
+
+}  // namespace vessa::registry
