@@ -1,6 +1,14 @@
 #pragma once
-// Small pieces over the POSIX file calls: an owned descriptor and error texts.
+// Small pieces over the POSIX file calls: an owned descriptor, error texts and
+// the bounded read every reader of the host uses.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <string>
+#include <variant>
 
 #include "shell/shell.h"
 
@@ -24,5 +32,29 @@ class UniqueFd {
  private:
   int fd_ = -1;
 };
+
+// Reads from `fd` to its end, but never more than `cap` bytes. Callers pass
+// their limit plus one, so an oversized file shows as one byte too many. The
+// size the file reports only sizes the first buffer: it may grow or shrink
+// while it is read. Reads go straight into the result, which matters for the
+// 8 MiB documents read on every open and twice on every save.
+template <class Buffer>  // std::string or shell::Bytes
+std::variant<Buffer, shell::Error> read_capped(int fd, std::size_t cap) {
+  constexpr std::size_t first_chunk = 65'536;
+  struct stat info {};
+  std::size_t hint = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 0;
+  Buffer bytes(std::min(std::max(hint, first_chunk), cap), 0);
+  std::size_t filled = 0;
+  while (filled < cap) {
+    if (filled == bytes.size()) bytes.resize(std::min(bytes.size() * 2, cap));
+    ssize_t count = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return system_error(errno);
+    if (count == 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
 
 }  // namespace vessa::files

@@ -14,25 +14,6 @@
 
 namespace vessa::media {
 
-namespace {
-
-// Up to `limit` bytes from the start of `fd`, grown as they arrive so a small
-// file costs a small buffer.
-std::variant<shell::Bytes, shell::Error> read_up_to(int fd, std::size_t limit) {
-  shell::Bytes bytes;
-  std::array<std::uint8_t, 65'536> chunk;
-  while (bytes.size() < limit) {
-    ssize_t count = ::read(fd, chunk.data(), std::min(chunk.size(), limit - bytes.size()));
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return files::system_error(errno);
-    if (count == 0) break;
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + count);
-  }
-  return bytes;
-}
-
-}  // namespace
-
 shell::Answer read_draft_media(CallContext& context, Call& call) {
   const std::string& id = call.args.at(0).get_ref<const std::string&>();
   if (!valid_id(id)) return shell::Error{"附件标识无效"};
@@ -43,7 +24,7 @@ shell::Answer read_draft_media(CallContext& context, Call& call) {
   if (fd.get() < 0) return shell::Error{"草稿附件已缺失"};
 
   // One byte past the limit tells an oversized file from one of exactly 6 MiB.
-  auto read = read_up_to(fd.get(), attachment_limit + 1);
+  auto read = files::read_capped<shell::Bytes>(fd.get(), attachment_limit + 1);
   if (auto* error = std::get_if<shell::Error>(&read)) return std::move(*error);
   auto& bytes = std::get<shell::Bytes>(read);
   if (bytes.empty() || bytes.size() > attachment_limit) return shell::Error{"草稿附件大小无效"};

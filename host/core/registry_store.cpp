@@ -16,24 +16,6 @@
 
 namespace vessa::registry {
 
-namespace {
-
-// One byte past the limit, so an oversized file cannot pass as a full one.
-std::variant<std::string, shell::Error> read_bounded(int fd) {
-  std::string data;
-  std::array<char, 65'536> chunk;
-  while (data.size() <= package_limit) {
-    ssize_t count = ::read(fd, chunk.data(), std::min(chunk.size(), package_limit + 1 - data.size()));
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return files::system_error(errno);
-    if (count == 0) break;
-    data.append(chunk.data(), count);
-  }
-  return data;
-}
-
-}  // namespace
-
 shell::Answer read(const shell::App& app, const Package& package) {
   auto path = target(app, package);
   if (auto* failure = std::get_if<shell::Error>(&path)) return std::move(*failure);
@@ -41,7 +23,7 @@ shell::Answer read(const shell::App& app, const Package& package) {
   // Non-blocking open, so a FIFO put in its place cannot hold a worker.
   files::UniqueFd fd(::open(std::get<std::filesystem::path>(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return shell::Error{"请先在插件中心安装格式化文本"};
-  auto data = read_bounded(fd.get());
+  auto data = files::read_capped<std::string>(fd.get(), package_limit + 1);
   if (auto* failure = std::get_if<shell::Error>(&data)) return std::move(*failure);
   std::string& text = std::get<std::string>(data);
 
