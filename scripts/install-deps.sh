@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev zlib1g-dev libssl-dev
   libgtest-dev libbenchmark-dev
   webkit2gtk-driver xvfb xauth xclip libx11-dev libxtst-dev chromium
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev curl
 )
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 
@@ -23,7 +23,7 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   echo "Installing: ${missing[*]}"
   $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 fi
 
 # npm ci only when the lockfile changed since the last install.
