@@ -26,7 +26,7 @@
 #include "core/recovery_json.h"
 #include "core/recovery_restore.h"
 #include "core/runtime.h"
-#include "crash/data_dir_app.h"
+#include "fake_shell.h"
 
 namespace {
 
@@ -205,7 +205,7 @@ void bench_recover(const fs::path& data_dir) {
   std::vector<Stage> stages{{"read file", {}, {}},   {"parse file records", {}, {}}, {"restore (read..reopen)", {}, {}},
                             {"answer Json", {}, {}}, {"recover_workspace", {}, {}},  {"reply text", {}, {}}};
   test::FakeWindow window;
-  test::DataDirApp app(window, data_dir);
+  test::FakeApp app(window, data_dir);
   Runtime runtime;
   for (int round = 0; round < recover_rounds; ++round) {
     std::optional<std::string> text;

@@ -42,7 +42,10 @@ class NoDialogs : public shell::Dialogs {
 
 class FakeApp : public shell::App {
  public:
-  explicit FakeApp(FakeWindow& window) : window_(window) {}
+  // Without a data directory the app points at one that does not exist, so a
+  // test that writes there by mistake fails instead of touching the disk.
+  explicit FakeApp(FakeWindow& window, std::filesystem::path data_dir = "/nonexistent/vessa-test")
+      : window_(window), data_dir_(std::move(data_dir)) {}
   shell::Window* window(std::string_view label) override { return label == "main" ? &window_ : nullptr; }
   void emit(std::string_view, const shell::Json&) override {}
   const std::filesystem::path& data_dir() const override { return data_dir_; }
@@ -58,7 +61,7 @@ class FakeApp : public shell::App {
 
  private:
   FakeWindow& window_;
-  std::filesystem::path data_dir_ = "/nonexistent/vessa-test";
+  std::filesystem::path data_dir_;
   NoDialogs dialogs_;
 };
 

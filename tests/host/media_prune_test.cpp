@@ -20,20 +20,11 @@ const system_clock::time_point now = system_clock::time_point(1'700'000'000s);
 
 std::string hex_id(char digit) { return std::string(64, digit); }
 
-class DataDirApp : public FakeApp {
- public:
-  DataDirApp(FakeWindow& window, fs::path data_dir) : FakeApp(window), data_dir_(std::move(data_dir)) {}
-  const fs::path& data_dir() const override { return data_dir_; }
-
- private:
-  fs::path data_dir_;
-};
-
 class MediaPruneTest : public testing::Test {
  protected:
   TempDir dir;
   FakeWindow window;
-  DataDirApp app{window, dir.path()};
+  FakeApp app{window, dir.path()};
   fs::path cache = dir / "draft-media";
 
   MediaPruneTest() { fs::create_directory(cache); }

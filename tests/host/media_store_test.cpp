@@ -34,20 +34,11 @@ void sparse_file(const fs::path& path, off_t size) {
   if (fd.get() < 0 || ::ftruncate(fd.get(), size) != 0) throw std::runtime_error("cannot size " + path.string());
 }
 
-class DataDirApp : public FakeApp {
- public:
-  DataDirApp(FakeWindow& window, fs::path data_dir) : FakeApp(window), data_dir_(std::move(data_dir)) {}
-  const fs::path& data_dir() const override { return data_dir_; }
-
- private:
-  fs::path data_dir_;
-};
-
 class MediaStoreTest : public testing::Test {
  protected:
   TempDir dir;
   FakeWindow window;
-  DataDirApp app{window, dir / "data" / "app.vessa.editor"};  // created by the first write
+  FakeApp app{window, dir / "data" / "app.vessa.editor"};  // created by the first write
   OpenFiles files;
   Runtime runtime;
   CallContext context{app, window, runtime, files};

@@ -25,7 +25,7 @@
 #include "core/recovery_json.h"
 #include "core/recovery_restore.h"
 #include "crash/crash_snapshot.h"
-#include "crash/data_dir_app.h"
+#include "fake_shell.h"
 #include "files_fixture.h"
 
 extern char** environ;
@@ -181,7 +181,7 @@ TEST(RecoveryCrash, AKilledCheckpointLeavesAWholeSnapshotAndAtMostOneTemporaryFi
 
   // The next start recovers the last snapshot whole, and nothing of the crashes is left.
   FakeWindow window;
-  DataDirApp app(window, data_dir.path());
+  FakeApp app(window, data_dir.path());
   OpenFiles files;
   Runtime runtime;
   CallContext context{app, window, runtime, files};

@@ -10,7 +10,7 @@
 #include "core/recovery_checkpoint.h"
 #include "core/recovery_file.h"
 #include "core/recovery_restore.h"
-#include "crash/data_dir_app.h"
+#include "fake_shell.h"
 #include "files_fixture.h"
 
 namespace vessa::test {
@@ -43,7 +43,7 @@ class RecoveryTest : public testing::Test {
   fs::path data = dir / "data";  // created by the first checkpoint
   fs::path stored = data / "workspace-v1.json";
   FakeWindow window;
-  DataDirApp app{window, data};
+  FakeApp app{window, data};
   OpenFiles files;
   Runtime runtime;
   CallContext context{app, window, runtime, files};
@@ -245,12 +245,12 @@ TEST_F(RecoveryTest, AWriteThatCannotHappenFailsWithTheReasonAndLeavesNothingBeh
   for (const auto& entry : fs::directory_iterator(data)) EXPECT_EQ(entry.path(), stored);
 
   write_file(dir / "plain", "x");
-  DataDirApp under_a_file(window, dir / "plain" / "data");
+  FakeApp under_a_file(window, dir / "plain" / "data");
   auto failure = recovery::checkpoint(under_a_file, files, {});
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->text, "Not a directory");
 
-  DataDirApp nowhere(window, "");
+  FakeApp nowhere(window, "");
   failure = recovery::checkpoint(nowhere, files, {});
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->text, "恢复目录无效");

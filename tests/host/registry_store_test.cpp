@@ -24,7 +24,7 @@
 #include "core/files_system.h"
 #include "core/media_id.h"
 #include "core/registry_verify.h"
-#include "crash/data_dir_app.h"
+#include "fake_shell.h"
 #include "files_fixture.h"
 
 namespace vessa::test {
@@ -131,7 +131,7 @@ class RegistryStoreTest : public testing::Test {
  protected:
   TempDir dir;
   FakeWindow window;
-  DataDirApp app{window, dir / "data" / "app.vessa.editor"};  // created by the first install
+  FakeApp app{window, dir / "data" / "app.vessa.editor"};  // created by the first install
   Runtime runtime;
   fs::path stored = app.data_dir() / "plugins" / "format-text-1.0.0.js";
   const std::string script = "self.onmessage = (event) => postMessage(event.data); // 格式化\n";

@@ -19,7 +19,7 @@
 #include "core/recovery_json.h"
 #include "core/runtime.h"
 #include "crash_snapshot.h"
-#include "data_dir_app.h"
+#include "fake_shell.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   const std::uint64_t first = std::stoull(argv[3]);
 
   test::FakeWindow window;
-  test::DataDirApp app(window, argv[1]);
+  test::FakeApp app(window, argv[1]);
   OpenFiles files;
   Runtime runtime;
   Dispatcher dispatcher(app, runtime, files, command_table());
