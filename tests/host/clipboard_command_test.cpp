@@ -30,10 +30,7 @@ class CopyTextTest : public testing::Test {
   Dispatcher dispatcher{app, runtime, files, command_table()};
 };
 
-std::string error_text(const shell::Answer& answer) {
-  auto* error = std::get_if<shell::Error>(&answer);
-  return error ? error->text : "(not an error)";
-}
+using test::error_text;
 
 TEST_F(CopyTextTest, PutsTheTextOnTheClipboardAndAnswersNull) {
   const std::vector<std::string> texts{"汉字与 emoji 🚀\r\n第二行", "", std::string(files::copy_limit, 'x')};

@@ -41,10 +41,7 @@ class DispatcherTest : public testing::Test {
   Dispatcher real{app, runtime, files, command_table()};
 };
 
-std::string error_text(const shell::Answer& answer) {
-  auto* error = std::get_if<shell::Error>(&answer);
-  return error ? error->text : "(not an error)";
-}
+using test::error_text;
 
 TEST_F(DispatcherTest, MainCommandRunsOnTheCallingThreadAndRepliesBeforeDispatchReturns) {
   Caller caller;

@@ -106,10 +106,7 @@ class SaveExportTest : public testing::Test {
   Dispatcher dispatcher{app, runtime, files, command_table()};
 };
 
-std::string error_text(const shell::Answer& answer) {
-  auto* error = std::get_if<shell::Error>(&answer);
-  return error ? error->text : "(not an error)";
-}
+using test::error_text;
 
 bool is_true(const shell::Answer& answer) {
   auto* json = std::get_if<Json>(&answer);

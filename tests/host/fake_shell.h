@@ -94,4 +94,11 @@ class Caller {
   std::shared_future<Reply> reply_ = promise_->get_future().share();
 };
 
+// The error text of an answer, or a note of what came instead, for assertions.
+inline std::string error_text(const shell::Answer& answer) {
+  if (auto* error = std::get_if<shell::Error>(&answer)) return error->text;
+  if (auto* json = std::get_if<shell::Json>(&answer)) return "(not an error: " + json->dump() + ")";
+  return "(not an error: " + std::to_string(std::get<shell::Bytes>(answer).size()) + " bytes)";
+}
+
 }  // namespace vessa::test

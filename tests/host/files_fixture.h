@@ -114,11 +114,6 @@ class ScriptedApp : public FakeApp {
   ScriptedDialogs panels;
 };
 
-inline std::string error_text(const shell::Answer& answer) {
-  auto* error = std::get_if<shell::Error>(&answer);
-  return error ? error->text : "(not an error: " + std::get<shell::Json>(answer).dump() + ")";
-}
-
 inline shell::Json json_of(const shell::Answer& answer) {
   if (auto* error = std::get_if<shell::Error>(&answer)) throw std::runtime_error("error answer: " + error->text);
   return std::get<shell::Json>(answer);
