@@ -7,7 +7,8 @@ import { fileURLToPath } from 'node:url';
 import { licenseNotice } from './tools/licenses.mjs';
 
 const root = path.dirname(path.dirname(fileURLToPath(import.meta.url)));
-const outdir = path.join(root, 'assets-dist');
+// VESSA_ASSETS_OUT builds elsewhere, so several builds can run side by side.
+const outdir = path.resolve(root, process.env.VESSA_ASSETS_OUT ?? 'assets-dist');
 
 // Served file (without extension) → its entry under ui/.
 const entries = {
@@ -44,7 +45,7 @@ await mkdir(outdir, { recursive: true });
 const result = await build({
   absWorkingDir: root,
   entryPoints: Object.entries(entries).map(([out, entry]) => ({ in: `ui/${entry}`, out })),
-  outdir: 'assets-dist',
+  outdir,
   bundle: true,
   // Deferred classic scripts, so no module syntax.
   format: 'iife',
@@ -58,7 +59,7 @@ const result = await build({
 });
 
 await copyFile(path.join(root, 'ui/index.html'), path.join(outdir, 'index.html'));
-const bundleInputs = Object.entries(result.metafile.outputs['assets-dist/writing/bundle.js'].inputs)
+const bundleInputs = Object.entries(result.metafile.outputs[path.relative(root, path.join(outdir, 'writing/bundle.js'))].inputs)
   .filter(([, { bytesInOutput }]) => bytesInOutput > 0)
   .map(([input]) => input);
 await writeFile(path.join(outdir, 'writing/LICENSES.txt'), await licenseNotice(root, bundleInputs));
