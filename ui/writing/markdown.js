@@ -1,14 +1,16 @@
-// The Markdown language of the writing editor: CommonMark plus the GFM set.
-// @lezer/markdown is not an LR grammar, so it is wrapped in a plain Language
-// whose data facet is attached to the document node.
+// The Markdown language of the writing editor: CommonMark, the GFM set and
+// our highlight block. @lezer/markdown is not an LR grammar, so it is
+// wrapped in a plain Language whose data facet is attached to the document
+// node.
 import { defineLanguageFacet, Language, languageDataProp } from '@codemirror/language';
 import { GFM, parser } from '@lezer/markdown';
+import { highlightBlock } from './highlight-block.js';
 
 const data = defineLanguageFacet();
 
 export const markdownLanguage = new Language(
   data,
-  parser.configure([GFM, { props: [languageDataProp.add({ Document: data })] }]),
+  parser.configure([GFM, highlightBlock, { props: [languageDataProp.add({ Document: data })] }]),
   [],
   'markdown',
 );

@@ -1,0 +1,65 @@
+// The editor handle: the operations the shell may call on a mounted editor.
+import { isolateHistory } from '@codemirror/commands';
+import { EditorView } from '@codemirror/view';
+import { outlineTargetEffect } from './outline-target.js';
+import { refreshEffect } from './refresh.js';
+import { slashQuery } from './slash-query.js';
+import { showTokensEffect } from './token-marks.js';
+
+// Space kept above a line the outline scrolls to the top.
+const revealMargin = 32;
+
+export function editorHandle(view, textOnly) {
+  return {
+    focus() {
+      view.focus();
+    },
+    position() {
+      return view.state.selection.main.head;
+    },
+    refresh() {
+      view.dispatch({ effects: refreshEffect.of(null) });
+    },
+    selection() {
+      const { from, to, anchor, head, empty } = view.state.selection.main;
+      return { from, to, anchor, head, empty };
+    },
+    slashQuery() {
+      return slashQuery(view);
+    },
+    replace(from, to, text, anchor = from + text.length, head = anchor) {
+      view.dispatch({ changes: { from, to, insert: text }, selection: { anchor, head }, userEvent: 'input' });
+      view.focus();
+    },
+    showTokens(tokens) {
+      if (textOnly) view.dispatch({ effects: showTokensEffect.of(tokens) });
+    },
+    replaceAll(text) {
+      const { state } = view;
+      const changes = state.changes({ from: 0, to: state.doc.length, insert: text });
+      view.dispatch({
+        changes,
+        selection: { anchor: Math.min(state.selection.main.head, changes.newLength) },
+        userEvent: 'input.format',
+        annotations: isolateHistory.of('full'),
+      });
+      view.focus();
+    },
+    revealLine(number) {
+      const { doc } = view.state;
+      const line = doc.line(Math.min(Math.max(number, 1), doc.lines));
+      view.dispatch({
+        selection: { anchor: line.to },
+        effects: [
+          EditorView.scrollIntoView(line.from, { y: 'start', yMargin: revealMargin }),
+          outlineTargetEffect.of(line.from),
+        ],
+      });
+    },
+    destroy() {
+      const saved = { state: view.state, top: view.scrollDOM.scrollTop };
+      view.destroy();
+      return saved;
+    },
+  };
+}
