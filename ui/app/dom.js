@@ -48,3 +48,10 @@ export function button(label, action, className) {
   node.addEventListener('click', action);
   return node;
 }
+
+// A byte count for display.
+export function size(bytes) {
+  if (bytes >= 1048576) return `${(bytes / 1048576).toFixed(2)} MiB`;
+  if (bytes >= 1024) return `${(bytes / 1024).toFixed(1)} KiB`;
+  return `${bytes} B`;
+}

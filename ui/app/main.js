@@ -1,4 +1,33 @@
-// The application shell.
+// The application shell: start-up.
 import { paintIcon } from './dom.js';
+import { createDraft, importFiles, openFiles, saveLabel } from './files.js';
+import { showCommands } from './palette.js';
+import { render } from './render.js';
+import { createSamples } from './samples.js';
+import { shell } from './state.js';
+import { wireViewControls } from './view-controls.js';
 
 for (const node of document.querySelectorAll('[data-icon]')) paintIcon(node, node.dataset.icon);
+
+createSamples();
+document.getElementById('save-label').textContent = saveLabel;
+if (shell.desktop) document.title = 'Vessa Markdown';
+
+for (const id of ['command-button', 'quick-open', 'document-switch']) {
+  document.getElementById(id).addEventListener('click', showCommands);
+}
+document.getElementById('open-button').addEventListener('click', openFiles);
+document.getElementById('new-button').addEventListener('click', createDraft);
+
+const fileInput = document.getElementById('file-input');
+fileInput.addEventListener('change', () => {
+  const files = [...fileInput.files];
+  // Reset at once, so choosing the same file again still reports a change.
+  fileInput.value = '';
+  importFiles(files);
+});
+
+wireViewControls();
+render();
+// Formats of structured records change once the formatter is known to be installed.
+VessaPlugins.initialize().then(() => render(), () => {});

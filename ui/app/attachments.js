@@ -1,0 +1,3 @@
+// Loads a record's attachment data in the background. Nothing to load until
+// attachments can be inserted.
+export function hydrateDocumentMedia() {}

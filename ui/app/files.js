@@ -1,0 +1,83 @@
+// Opening files (host dialog or browser import) and new drafts.
+import { newDocument, openDoc } from './documents.js';
+import { largeThreshold, maxFileBytes, shell } from './state.js';
+import { flash } from './toast.js';
+import { view } from './view.js';
+
+const importable = /\.(md|markdown|txt|json|jsonl|ndjson|yaml|yml|csv|tsv)$/i;
+const markdownName = /\.(md|markdown)$/i;
+
+export const saveLabel = shell.desktop ? '保存' : '下载源文件';
+
+// Splits off a BOM and detects the line endings; only an all-CRLF text is
+// turned into LF, mixed text keeps every CR.
+function decodeDocument(decoded) {
+  const bom = decoded.startsWith('\uFEFF') ? '\uFEFF' : '';
+  const text = decoded.slice(bom.length);
+  const pairFree = text.replaceAll('\r\n', '');
+  const crlf = text.includes('\r\n');
+  const newline = pairFree.includes('\r') || (crlf && pairFree.includes('\n')) ? 'mixed' : crlf ? '\r\n' : '\n';
+  return { source: newline === '\r\n' ? text.replaceAll('\r\n', '\n') : text, bom, newline };
+}
+
+function openTextDocument(name, decoded, bytes, nativeId) {
+  if (decoded.includes('\0')) throw new Error('需要 UTF-8 文本');
+  const existing = nativeId == null ? null : [...shell.docs.values()].find((doc) => doc.nativeId === nativeId);
+  if (existing) {
+    openDoc(existing.id);
+    return;
+  }
+  const { source, bom, newline } = decodeDocument(decoded);
+  const large = bytes >= largeThreshold;
+  const writable = markdownName.test(name) && newline !== 'mixed' && !large;
+  const mode = writable ? 'write' : VessaPlugins.supported(name) ? 'split' : 'source';
+  const doc = newDocument(name, source, { bom, newline, nativeId, large, mode });
+  openDoc(doc.id);
+  if (newline === 'mixed') flash('编辑混合行尾文件时可能归一化行尾。');
+}
+
+// Browser mode: files chosen in #file-input, each opened in turn.
+export async function importFiles(files) {
+  const notes = [];
+  for (const file of files) {
+    if (!importable.test(file.name) || file.size > maxFileBytes) {
+      notes.push(`${file.name}（格式限制或超过 8 MiB）`);
+      continue;
+    }
+    try {
+      // The BOM stays in the text so that decoding sees it.
+      const text = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(await file.arrayBuffer());
+      openTextDocument(file.name, text, file.size);
+    } catch {
+      notes.push(`${file.name}（需要 UTF-8 文本）`);
+    }
+  }
+  if (notes.length) flash(`未打开 ${notes.join('、')}`);
+}
+
+export async function openFiles() {
+  if (!shell.desktop) {
+    document.getElementById('file-input').click();
+    return;
+  }
+  if (shell.fileActionPending) return;
+  shell.fileActionPending = true;
+  try {
+    const { files, errors } = await shell.desktop.open();
+    for (const file of files) {
+      openTextDocument(file.name, file.source, new TextEncoder().encode(file.source).length, file.id);
+    }
+    if (errors.length) flash(`未打开 ${errors.join('、')}`);
+  } catch (failure) {
+    flash(String(failure));
+  } finally {
+    shell.fileActionPending = false;
+  }
+}
+
+// The draft's number is the id it gets, so the first one after the samples is 未命名-5.md.
+export function createDraft() {
+  const doc = newDocument(`未命名-${shell.sequence + 1}.md`, '');
+  openDoc(doc.id);
+  view.writingEditor?.view.focus();
+}

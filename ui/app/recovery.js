@@ -1,0 +1,2 @@
+// Workspace checkpoints; called after every change that a checkpoint would record.
+export function scheduleRecovery() {}

@@ -1,0 +1,13 @@
+// The one toast: a new message replaces the text and restarts the timer.
+const shownFor = 3800;
+let toastTimer;
+
+export function flash(text) {
+  clearTimeout(toastTimer);
+  const toast = document.getElementById('toast');
+  toast.textContent = text;
+  toast.hidden = false;
+  toastTimer = setTimeout(() => {
+    toast.hidden = true;
+  }, shownFor);
+}
