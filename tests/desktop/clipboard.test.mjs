@@ -39,6 +39,12 @@ async function copyElsewhere(display, text) {
   xclip.stdin.end(text);
   const [code] = await once(xclip, 'exit');
   assert.equal(code, 0);
+  // The forked owner may take the selection a moment after its parent exits.
+  for (let tries = 0; tries < 50; tries += 1) {
+    if (await paste(display).catch(() => null) === text) return;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  assert.fail(`another program could not take the clipboard with ${JSON.stringify(text)}`);
 }
 
 describe('clipboard', () => {

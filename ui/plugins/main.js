@@ -1,2 +1,8 @@
-// The plugin manager.
-window.VessaPlugins = Object.freeze({});
+// The plugin manager: plugin slots, format resolution and the formatter's
+// request entry points.
+import { resolveFormat, supported } from './formats.js';
+import { initialize } from './installed.js';
+import { list } from './list.js';
+import { formatText, projectText } from './requests.js';
+
+window.VessaPlugins = Object.freeze({ initialize, list, supported, resolveFormat, formatText, projectText });
