@@ -1,5 +1,6 @@
 // The application shell: start-up.
 import { paintIcon } from './dom.js';
+import { wireFileActions } from './file-actions.js';
 import { createDraft, importFiles, openFiles, saveLabel } from './files.js';
 import { showCommands } from './palette.js';
 import { render } from './render.js';
@@ -28,6 +29,7 @@ fileInput.addEventListener('change', () => {
 });
 
 wireViewControls();
+wireFileActions();
 render();
 // Formats of structured records change once the formatter is known to be installed.
 VessaPlugins.initialize().then(() => render(), () => {});
