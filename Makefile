@@ -58,6 +58,7 @@ bench: build
 	$(BUILD)/bench/vessa_json_bench
 	$(BUILD)/bench/vessa_recovery_bench
 	node bench/desktop.mjs
+	node bench/interface.mjs
 
 clean:
 	rm -rf $(BUILD) assets-dist
