@@ -1,5 +1,6 @@
 // Opening files (host dialog or browser import) and new drafts.
 import { newDocument, openDoc } from './documents.js';
+import { singleFlight } from './single-flight.js';
 import { largeThreshold, maxFileBytes, shell } from './state.js';
 import { flash } from './toast.js';
 import { view } from './view.js';
@@ -11,9 +12,11 @@ export const saveLabel = shell.desktop ? '保存' : '下载源文件';
 
 // Splits off a BOM and detects the line endings; only an all-CRLF text is
 // turned into LF, mixed text keeps every CR.
-function decodeDocument(decoded) {
+export function decodeDocument(decoded) {
   const bom = decoded.startsWith('\uFEFF') ? '\uFEFF' : '';
   const text = decoded.slice(bom.length);
+  // Most files have no CR at all: spare a copy of a text that may be 8 MiB.
+  if (!text.includes('\r')) return { source: text, bom, newline: '\n' };
   const pairFree = text.replaceAll('\r\n', '');
   const crlf = text.includes('\r\n');
   const newline = pairFree.includes('\r') || (crlf && pairFree.includes('\n')) ? 'mixed' : crlf ? '\r\n' : '\n';
@@ -60,19 +63,25 @@ export async function openFiles() {
     document.getElementById('file-input').click();
     return;
   }
-  if (shell.fileActionPending) return;
-  shell.fileActionPending = true;
-  try {
+  await singleFlight(async () => {
     const { files, errors } = await shell.desktop.open();
+    // A file that fails to open stops the rest, error list included.
     for (const file of files) {
-      openTextDocument(file.name, file.source, new TextEncoder().encode(file.source).length, file.id);
+      openTextDocument(file.name, file.source, utf8Length(file.source), file.id);
     }
     if (errors.length) flash(`未打开 ${errors.join('、')}`);
-  } catch (failure) {
-    flash(String(failure));
-  } finally {
-    shell.fileActionPending = false;
+  });
+}
+
+// Counted without encoding: the text may be 8 MiB. The host sends valid
+// UTF-8, so every surrogate is half of a four-byte pair.
+function utf8Length(text) {
+  let bytes = text.length;
+  for (let index = 0; index < text.length; index += 1) {
+    const code = text.charCodeAt(index);
+    if (code >= 0x80) bytes += code < 0x800 || (code >= 0xd800 && code <= 0xdfff) ? 1 : 2;
   }
+  return bytes;
 }
 
 // The draft's number is the id it gets, so the first one after the samples is 未命名-5.md.

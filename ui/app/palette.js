@@ -1,10 +1,12 @@
 // The command palette: quick open for every record plus the shell's commands.
 import { closeDrawers } from './columns.js';
+import { showCompression } from './compression.js';
 import { el, icon } from './dom.js';
 import { activeDoc, closeDoc, openDoc } from './documents.js';
 import { closePanel, showPanel } from './dialog.js';
 import { createDraft, openFiles, saveLabel } from './files.js';
 import { makeLargeDemo } from './large-demo.js';
+import { downloadDoc, saveDocument } from './save.js';
 import { shell } from './state.js';
 
 // An entry without an action is shown disabled: it needs an active record, or
@@ -16,12 +18,12 @@ function commandEntries() {
     { label: '新建文档', icon: 'plus', action: createDraft },
     { label: '插件中心', icon: 'plugin' },
     { label: '导出 PDF 或 DOCX', icon: 'export' },
-    { label: saveLabel, icon: 'download' },
-    ...(shell.desktop ? [{ label: '另存为…', icon: 'file' }] : []),
+    { label: saveLabel, icon: 'download', action: doc && downloadDoc },
+    ...(shell.desktop ? [{ label: '另存为…', icon: 'file', action: doc && (() => saveDocument(doc, true)) }] : []),
     { label: '关闭文档', icon: 'close', action: doc && (() => closeDoc(doc.id)) },
     { label: '插入附件', icon: 'attach' },
     { label: '工作台布局', icon: 'layout' },
-    { label: '压缩副本', icon: 'archive' },
+    { label: '压缩副本', icon: 'archive', action: doc && showCompression },
     { label: '打开大文件示例', icon: 'layers', action: makeLargeDemo },
     { label: '关于 Vessa Markdown', icon: 'file' },
     ...[...shell.docs.values()].map((record) => ({ label: record.name, icon: 'file', action: () => openDoc(record.id) })),
