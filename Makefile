@@ -59,6 +59,8 @@ bench: build
 	$(BUILD)/bench/vessa_recovery_bench
 	node bench/desktop.mjs
 	node bench/interface.mjs
+	node bench/open-large.mjs
+	node bench/recovery-client.mjs
 
 clean:
 	rm -rf $(BUILD) assets-dist

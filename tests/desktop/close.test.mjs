@@ -1,19 +1,50 @@
 // The close protocol: every close or quit request is refused and reported to
-// the page; only close_workspace ends the window and the process.
+// the page, which stores a last checkpoint and only then ends the window with
+// close_workspace.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { recordEvents, takeEvents } from './lib/events.mjs';
 import { useApp } from './lib/fixture.mjs';
 import { quietInterface, releaseInterface } from './lib/interface.mjs';
 
+// Over the page's transport: records the name of every command the page
+// sends; a command named in `__held` waits until `__release()`, one named in
+// `__failing` fails with that text.
+async function watchCommands(session) {
+  await session.execute(
+    `window.__commands = [];
+     window.__held = [];
+     window.__failing = {};
+     const next = window.fetch;
+     window.fetch = function (resource, init) {
+       const address = String(resource);
+       if (!address.startsWith('ipc://localhost/')) return next.call(this, resource, init);
+       const command = decodeURIComponent(address.slice(16));
+       window.__commands.push(command);
+       if (command in window.__failing) return Promise.resolve(new Response(window.__failing[command], { status: 500 }));
+       if (!window.__held.includes(command)) return next.call(this, resource, init);
+       return new Promise((resolve) => {
+         window.__release = () => resolve(next.call(this, resource, init));
+       });
+     };`,
+  );
+}
+
 describe('close protocol', () => {
   const context = useApp();
   before(async () => {
     await quietInterface(context.session);
+    await watchCommands(context.session);
     await recordEvents(context.session);
   });
 
+  const commandsSent = () => context.session.execute('return window.__commands.splice(0)');
+  const toast = () => context.session.execute("const toast = document.getElementById('toast'); return toast.hidden ? null : toast.textContent");
+
+  // close_workspace is answered inside the page here, so the window stays.
   const requests = [
     ['the close button (WM_DELETE_WINDOW)', (x, id) => x.close(id)],
     ['the close-window shortcut Ctrl+W', (x, id) => x.key(id, 'ctrl+w')],
@@ -21,24 +52,49 @@ describe('close protocol', () => {
     ['the close button again', (x, id) => x.close(id)],
   ];
   for (const [name, send] of requests) {
-    test(`${name} is refused and reported once`, async () => {
+    test(`${name} is refused, reported once, and closes after a checkpoint`, async () => {
       await send(context.x, context.window.id);
       assert.deepEqual(await takeEvents(context.session, 1), [{ event: 'desktop-close', payload: null }]);
+      assert.deepEqual(await commandsSent(), ['checkpoint_workspace', 'close_workspace']);
       assert.deepEqual(await context.x.windows(context.app.pid), [context.window]);
       assert.equal(await context.session.execute('return document.readyState'), 'complete');
     });
   }
 
+  test('a close request while a file action waits for the host is ignored', async () => {
+    await context.session.execute("window.__held = ['open_documents']; document.getElementById('open-button').click()");
+    await context.x.close(context.window.id);
+    assert.deepEqual(await takeEvents(context.session, 1), [{ event: 'desktop-close', payload: null }]);
+    assert.deepEqual(await commandsSent(), ['open_documents']);
+    await context.session.execute('window.__held = []; window.__release()');
+    await context.x.close(context.window.id);
+    await takeEvents(context.session, 1);
+    assert.deepEqual(await commandsSent(), ['checkpoint_workspace', 'close_workspace']);
+  });
+
+  test('a failing close_workspace keeps the window and says why', async () => {
+    await context.session.execute("window.__failing = { close_workspace: '窗口无法关闭' }");
+    await context.x.close(context.window.id);
+    await takeEvents(context.session, 1);
+    assert.equal(await toast(), '暂时无法保存恢复数据 · 窗口无法关闭');
+    assert.deepEqual(await context.x.windows(context.app.pid), [context.window]);
+    assert.ok(context.app.alive());
+    await context.session.execute('window.__failing = {}');
+  });
+
   // The host reports "desktop-close" only along with a refused request, and a
   // refused request keeps the process alive; so a clean exit shows that
   // close_workspace raised none.
-  test('close_workspace ends the window and the process with status 0', async () => {
-    assert.deepEqual(await takeEvents(context.session, 0, { quietMs: 0 }), []);
+  test('with the real close_workspace the window and the process end with status 0', async () => {
+    await context.session.execute("document.querySelector('#content .cm-content').focus()");
+    await context.x.key(context.window.id, 'ctrl+Home', 'b', 'y', 'e');
     await releaseInterface(context.session);
-    // The page may be gone before the driver hears back from this script.
-    await context.session.execute("setTimeout(() => VessaHost.invoke('close_workspace'), 50)").catch(() => {});
+    await context.x.close(context.window.id);
     assert.equal(await context.app.exitStatus(5000), 0);
     await sleep(100);
     assert.deepEqual(await context.x.windows(context.app.pid), []);
+    const stored = JSON.parse(readFileSync(join(context.app.dataHome, 'app.vessa.editor/workspace-v1.json'), 'utf8'));
+    assert.deepEqual(stored.tabs.map(({ name, dirty }) => [name, dirty]), [['雾散之前.md', true]]);
+    assert.ok(stored.tabs[0].source.startsWith('bye# 雾散之前'));
   });
 });

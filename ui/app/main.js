@@ -3,6 +3,9 @@ import { paintIcon } from './dom.js';
 import { wireFileActions } from './file-actions.js';
 import { createDraft, importFiles, openFiles, saveLabel } from './files.js';
 import { showCommands } from './palette.js';
+import { enableRecovery } from './recovery.js';
+import { wireRecovery } from './recovery-close.js';
+import { restoreWorkspace } from './recovery-restore.js';
 import { render } from './render.js';
 import { createSamples } from './samples.js';
 import { shell } from './state.js';
@@ -30,6 +33,16 @@ fileInput.addEventListener('change', () => {
 
 wireViewControls();
 wireFileActions();
-render();
-// Formats of structured records change once the formatter is known to be installed.
-VessaPlugins.initialize().then(() => render(), () => {});
+wireRecovery();
+
+// The first view shows the restored tabs, with the formats that follow from
+// whether the formatter is installed; one render covers both, because every
+// render after this point writes a checkpoint, and an unchanged workspace
+// must not overwrite the stored one. Checkpoints start only after it.
+const formatsKnown = VessaPlugins.initialize().catch(() => {});
+Promise.all([restoreWorkspace(), formatsKnown]).finally(() => {
+  render();
+  enableRecovery();
+  // The start-up benchmark times the restored workspace by this mark.
+  performance.mark('workspace-rendered');
+});

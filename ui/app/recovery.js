@@ -1,2 +1,80 @@
-// Workspace checkpoints; called after every change that a checkpoint would record.
-export function scheduleRecovery() {}
+// Workspace checkpoints: debounced after changes, written at once on request,
+// with at most one host command in flight.
+import { workspaceSnapshot } from './recovery-snapshot.js';
+import { shell } from './state.js';
+import { flash } from './toast.js';
+
+export const recoveryKey = 'vessa-markdown-workspace-v1';
+// A burst of changes is written this long after its first change.
+const recoveryDelay = 420;
+
+// Off until the start-up restore has rendered: nothing may overwrite the
+// stored workspace before it has been read back.
+export let recoveryReady = false;
+let recoveryTimer = null;
+let checkpoint = null;
+let checkpointRequested = false;
+let reportedRecoveryError = false;
+
+export function enableRecovery() {
+  recoveryReady = true;
+}
+
+export function scheduleRecovery() {
+  if (!recoveryReady || recoveryTimer !== null) return;
+  recoveryTimer = setTimeout(timedFlush, recoveryDelay);
+}
+
+function timedFlush() {
+  recoveryTimer = null;
+  // An open, save or close in progress gets to finish before the snapshot.
+  if (shell.fileActionPending) {
+    scheduleRecovery();
+    return;
+  }
+  flushRecovery().then(
+    () => {
+      reportedRecoveryError = false;
+    },
+    (failure) => {
+      if (reportedRecoveryError) return;
+      reportedRecoveryError = true;
+      flash(`无法保存恢复数据 · ${String(failure)}`);
+    },
+  );
+}
+
+export async function flushRecovery() {
+  clearTimeout(recoveryTimer);
+  recoveryTimer = null;
+  if (!recoveryReady) return;
+  if (!shell.desktop) {
+    storeInBrowser();
+    return;
+  }
+  checkpointRequested = true;
+  checkpoint ??= sendCheckpoints();
+  await checkpoint;
+}
+
+function storeInBrowser() {
+  try {
+    localStorage.setItem(recoveryKey, JSON.stringify(workspaceSnapshot()));
+  } catch {
+    throw new Error('当前浏览器无法保存草稿');
+  }
+}
+
+// Requests made while a checkpoint is in flight collapse into one more, sent
+// with the snapshot of the moment it goes out. A failure ends the loop; what
+// is left over goes with the next flush.
+async function sendCheckpoints() {
+  try {
+    while (checkpointRequested) {
+      checkpointRequested = false;
+      await shell.desktop.checkpoint(workspaceSnapshot());
+    }
+  } finally {
+    checkpoint = null;
+  }
+}

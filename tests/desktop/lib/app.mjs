@@ -51,11 +51,13 @@ function isAlive(pid) {
   }
 }
 
-export async function launchApp(display) {
+// `dataHome` keeps one data directory across starts; by default every start
+// gets a fresh one, removed with it.
+export async function launchApp(display, { dataHome: keptDataHome } = {}) {
   if (!existsSync(appBinary)) throw new Error(`${appBinary} does not exist: build the host first`);
   const dir = mkdtempSync(join(tmpdir(), 'vessa-desktop-'));
-  const dataHome = join(dir, 'data');
-  mkdirSync(dataHome);
+  const dataHome = keptDataHome ?? join(dir, 'data');
+  if (!keptDataHome) mkdirSync(dataHome);
   // No session bus under Xvfb: keep GTK from waiting for the accessibility bus.
   const env = { ...process.env, DISPLAY: display, XDG_DATA_HOME: dataHome, NO_AT_BRIDGE: '1' };
   const driver = await startDriver(env);

@@ -18,6 +18,14 @@ export async function launchBrowser() {
     args,
     viewport: { width: 1280, height: 800 },
   });
+  // Pages of one profile share their storage: each new tab starts without the
+  // workspace an earlier one left, while a reload keeps its own.
+  await context.addInitScript(() => {
+    // Opaque origins such as about:blank have no storage.
+    if (window.origin === 'null' || sessionStorage.getItem('vessa-test-tab')) return;
+    sessionStorage.setItem('vessa-test-tab', 'yes');
+    localStorage.removeItem('vessa-markdown-workspace-v1');
+  });
   return {
     context,
     async close() {

@@ -1,0 +1,27 @@
+// The two moments a checkpoint is written without waiting: the page is
+// hidden, and the window is about to close.
+import { flushRecovery } from './recovery.js';
+import { shell } from './state.js';
+import { flash } from './toast.js';
+
+export function wireRecovery() {
+  shell.desktop?.listen('desktop-close', closeWindow).catch((failure) => flash(String(failure)));
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden' && !shell.fileActionPending) flushRecovery().catch(() => {});
+  });
+}
+
+// The host refuses every close request and asks the page instead; the window
+// ends only once the last checkpoint is stored.
+async function closeWindow() {
+  if (shell.fileActionPending) return;
+  shell.fileActionPending = true;
+  try {
+    await flushRecovery();
+    await shell.desktop.close();
+  } catch (failure) {
+    flash(`暂时无法保存恢复数据 · ${String(failure)}`);
+  } finally {
+    shell.fileActionPending = false;
+  }
+}
