@@ -1,5 +1,7 @@
 // The host process: builds the application on the desktop shell and runs it,
 // or, with --serve, serves the interface as a preview site instead.
+#include <malloc.h>
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -105,6 +107,12 @@ int fail(const Error& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // Documents pass through worker threads in buffers of megabytes. glibc's
+  // sliding threshold would serve them from per-thread arenas after the
+  // first free, and those keep the memory after a document is closed.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   auto parsed = parse_options(argc, argv);
   if (auto* error = std::get_if<Error>(&parsed)) return fail(*error);
   const auto& options = std::get<Options>(parsed);
