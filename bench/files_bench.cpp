@@ -3,15 +3,13 @@
 // `cp file x && sync x` for the durable write of the same bytes.
 #include <stdlib.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "median.h"
 #include "core/command_table.h"
 #include "core/files_open.h"
 #include "core/files_save.h"
@@ -52,17 +50,6 @@ class BenchApp : public test::FakeApp {
   FixedPanel panel_;
 };
 
-// Median wall time of `rounds` runs, in milliseconds.
-double median_ms(const std::function<void()>& run) {
-  std::vector<double> times;
-  for (int i = 0; i < rounds; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    run();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
-  return times[rounds / 2];
-}
 
 void shell_command(const std::string& command) {
   if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
@@ -99,8 +86,8 @@ int main() {
   const std::string quoted = "'" + file.string() + "'";
   const std::string copy = "'" + (dir / "copy.md").string() + "'";
 
-  double cat_ms = median_ms([&] { shell_command("cat " + quoted + " > /dev/null"); });
-  double open_ms = median_ms([&] {
+  double cat_ms = median_ms(rounds, [&] { shell_command("cat " + quoted + " > /dev/null"); });
+  double open_ms = median_ms(rounds, [&] {
     Call open;
     auto answer = files::open_documents(context, open);
     require(answer, "open_documents");
@@ -112,14 +99,14 @@ int main() {
   Call open;
   auto opened = files::open_documents(context, open);
   require(opened, "open_documents");
-  double dump_ms = median_ms([&] { std::string json = write_json(std::get<shell::Json>(opened)); });
+  double dump_ms = median_ms(rounds, [&] { std::string json = write_json(std::get<shell::Json>(opened)); });
   shell::Json id = std::get<shell::Json>(opened)["files"][0]["id"];
-  double cp_sync_ms = median_ms([&] { shell_command("cp " + quoted + " " + copy + " && sync " + copy); });
+  double cp_sync_ms = median_ms(rounds, [&] { shell_command("cp " + quoted + " " + copy + " && sync " + copy); });
   // The arguments are decoded before the body runs: build them outside the clock.
   std::vector<Call> saves;
   for (int i = 0; i < rounds; ++i) saves.push_back(Call{{id, "bench.md", texts[(i + 1) % 2]}, {}});
   auto next_save = saves.begin();
-  double save_ms = median_ms([&] {
+  double save_ms = median_ms(rounds, [&] {
     auto answer = files::save_document(context, *next_save++);
     require(answer, "save_document");
     if (std::get<shell::Json>(answer)["status"] != "saved") throw std::runtime_error("save did not save");

@@ -1,14 +1,11 @@
 // Throughput of the bridge's JSON reader and writer against nlohmann's parse
 // and dump, on the shapes that cross the bridge: one long document text (ASCII
 // prose, then CJK) and a list of small records.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
+#include "median.h"
 #include "core/json_read.h"
 #include "core/json_write.h"
 
@@ -19,16 +16,6 @@ using vessa::shell::Json;
 constexpr int rounds = 15;
 constexpr std::size_t document_size = 8'388'608;
 
-double median_ms(const std::function<void()>& run) {
-  std::vector<double> times;
-  for (int i = 0; i < rounds; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    run();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
-  return times[rounds / 2];
-}
 
 // Lines of `line` up to the document size: a line break escape per line.
 std::string document_of(const std::string& line) {
@@ -52,10 +39,10 @@ void measure(const char* name, const Json& value) {
   if (vessa::write_json(value) != text) throw std::runtime_error(std::string(name) + ": written text differs");
   if (std::get<Json>(vessa::read_json(text)) != value) throw std::runtime_error(std::string(name) + ": read value differs");
 
-  double read_ms = median_ms([&] { auto value = vessa::read_json(text); });
-  double parse_ms = median_ms([&] { auto value = Json::parse(text); });
-  double write_ms = median_ms([&] { auto text = vessa::write_json(value); });
-  double dump_ms = median_ms([&] { auto text = value.dump(-1, ' ', false, Json::error_handler_t::replace); });
+  double read_ms = median_ms(rounds, [&] { auto value = vessa::read_json(text); });
+  double parse_ms = median_ms(rounds, [&] { auto value = Json::parse(text); });
+  double write_ms = median_ms(rounds, [&] { auto text = vessa::write_json(value); });
+  double dump_ms = median_ms(rounds, [&] { auto text = value.dump(-1, ' ', false, Json::error_handler_t::replace); });
   std::printf("%s: %zu bytes of JSON\n", name, text.size());
   std::printf("  read_json  %8.3f ms %7.0f MB/s   nlohmann parse %8.3f ms %7.0f MB/s   %5.1fx\n", read_ms,
               mb_per_s(text.size(), read_ms), parse_ms, mb_per_s(text.size(), parse_ms), parse_ms / read_ms);

@@ -2,10 +2,9 @@
 // file list, the tab strip, closing tabs, the title, the status line, the toast,
 // new drafts, browser imports and the command palette.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { size } from '../../ui/app/dom.js';
-import { launchBrowser, openPage } from './support/browser.mjs';
-import { startHost } from './support/host.mjs';
+import { useServedPage } from './support/served.mjs';
 
 const samples = {
   '雾散之前.md': [
@@ -69,32 +68,21 @@ function readShell() {
 }
 
 describe('documents and tabs', () => {
-  let host;
-  let browser;
+  const served = useServedPage();
   let page;
   let problems;
-
-  before(async () => {
-    host = await startHost();
-    browser = await launchBrowser();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await host?.stop();
-  });
 
   // A freshly loaded page: only the samples, the first one open.
   async function fresh(prepare) {
     await page?.close();
-    page = await browser.context.newPage();
+    page = await served.browser.context.newPage();
     problems = [];
     page.on('pageerror', (error) => problems.push(`exception: ${error.message}`));
     page.on('console', (message) => {
       if (message.type() === 'error') problems.push(`console: ${message.text()}`);
     });
     await prepare?.(page);
-    await page.goto(`${host.url}index.html`, { waitUntil: 'load' });
+    await page.goto(`${served.host.url}index.html`, { waitUntil: 'load' });
     await page.locator('#files .file').nth(3).waitFor();
   }
 
@@ -382,24 +370,13 @@ describe('documents and tabs', () => {
 });
 
 describe('toast', () => {
-  let host;
-  let browser;
-
-  before(async () => {
-    host = await startHost();
-    browser = await launchBrowser();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await host?.stop();
-  });
+  const served = useServedPage();
 
   // A second message replaces the first and gets the full 3800 ms of its own.
   test('shows one message at a time, each for 3800 ms', async () => {
-    const page = await browser.context.newPage();
+    const page = await served.browser.context.newPage();
     await page.clock.install();
-    await page.goto(`${host.url}index.html`, { waitUntil: 'load' });
+    await page.goto(`${served.host.url}index.html`, { waitUntil: 'load' });
     await page.locator('#files .file').nth(3).waitFor();
     // From here on the page's time moves only when the test says so.
     await page.clock.pauseAt(Date.now() + 60_000);

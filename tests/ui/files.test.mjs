@@ -3,39 +3,27 @@
 // download, and the compressed copy.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { gunzipSync } from 'node:zlib';
 import { size } from '../../ui/app/dom.js';
-import { launchBrowser } from './support/browser.mjs';
-import { startHost } from './support/host.mjs';
+import { useServedPage } from './support/served.mjs';
 
 describe('file flows in the browser', () => {
-  let host;
-  let browser;
+  const served = useServedPage();
   let page;
   let problems;
-
-  before(async () => {
-    host = await startHost();
-    browser = await launchBrowser();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await host?.stop();
-  });
 
   // A freshly loaded page: only the samples, the first one open. The pages
   // share one profile, so the workspace an earlier page left is dropped.
   async function fresh(init, { clock = false } = {}) {
     await page?.close();
-    page = await browser.context.newPage();
+    page = await served.browser.context.newPage();
     problems = [];
     page.on('pageerror', (error) => problems.push(`exception: ${error.message}`));
     await page.addInitScript(() => localStorage.clear());
     if (init) await page.addInitScript(init);
     if (clock) await page.clock.install();
-    await page.goto(`${host.url}index.html`, { waitUntil: 'load' });
+    await page.goto(`${served.host.url}index.html`, { waitUntil: 'load' });
     await page.locator('#files .file').nth(3).waitFor();
   }
 

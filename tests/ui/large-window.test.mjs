@@ -2,8 +2,8 @@
 // kind of jump, editing a window, and the example record itself.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage } from './support/browser.mjs';
-import { startHost } from './support/host.mjs';
+import { openPage } from './support/browser.mjs';
+import { useServedPage } from './support/served.mjs';
 
 const lastLine = 120001; // the example ends with a line break
 const row = (n) => `${String(n).padStart(6, '0')}  Vessa local indexing sample · viewport ${(n - 1) % 64}`;
@@ -11,18 +11,7 @@ const rows = (first, last) => Array.from({ length: last - first + 1 }, (_, index
 const grouped = new Intl.NumberFormat('zh-CN');
 const info = (first, last) => `大文件模式 · 第 ${grouped.format(first)}–${grouped.format(last)} 行`;
 
-let host;
-let browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+const served = useServedPage();
 
 async function openExample(page) {
   await page.click('#quick-open');
@@ -31,7 +20,7 @@ async function openExample(page) {
 }
 
 async function freshExample() {
-  const opened = await openPage(browser.context, `${host.url}index.html`);
+  const opened = await openPage(served.browser.context, `${served.host.url}index.html`);
   await opened.page.waitForSelector('#content .cm-content');
   await openExample(opened.page);
   return opened;

@@ -2,10 +2,9 @@
 // rebuild at page load, the debounce and the storage failure toast, all on the
 // real page in Chromium.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchBrowser } from './support/browser.mjs';
-import { startHost } from './support/host.mjs';
+import { useServedPage } from './support/served.mjs';
 
 const recoveryKey = 'vessa-markdown-workspace-v1';
 // Longer than the 420 ms debounce, with room for a busy machine.
@@ -60,26 +59,15 @@ function watchPage() {
 }
 
 describe('workspace recovery in the browser', () => {
-  let host;
-  let browser;
+  const served = useServedPage();
   let page;
   let problems;
-
-  before(async () => {
-    host = await startHost();
-    browser = await launchBrowser();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await host?.stop();
-  });
 
   // A new tab whose storage holds `stored` (a text, or nothing) when it first
   // loads; reloads keep whatever the page itself wrote.
   async function load(stored = null) {
     await page?.close();
-    page = await browser.context.newPage();
+    page = await served.browser.context.newPage();
     problems = [];
     page.on('pageerror', (error) => problems.push(`exception: ${error.message}`));
     await page.addInitScript(([key, text]) => {
@@ -89,7 +77,7 @@ describe('workspace recovery in the browser', () => {
       else localStorage.setItem(key, text);
     }, [recoveryKey, stored]);
     await page.addInitScript(watchPage);
-    await page.goto(`${host.url}index.html`, { waitUntil: 'load' });
+    await page.goto(`${served.host.url}index.html`, { waitUntil: 'load' });
     await page.locator('#files .file').nth(3).waitFor();
   }
 

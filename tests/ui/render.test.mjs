@@ -2,26 +2,15 @@
 // record and view mode, editor states across tab and mode switches, the delayed
 // preview, the empty state, columns and drawers, toolbar fading and the scroll shadow.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage } from './support/browser.mjs';
-import { startHost } from './support/host.mjs';
+import { describe, test } from 'node:test';
+import { openPage } from './support/browser.mjs';
+import { useServedPage } from './support/served.mjs';
 
-let host;
-let browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+const served = useServedPage();
 
 // A page on its first render: the sample "雾散之前.md" in the writing editor.
 async function freshPage(viewport) {
-  const opened = await openPage(browser.context, `${host.url}index.html`, { viewport });
+  const opened = await openPage(served.browser.context, `${served.host.url}index.html`, { viewport });
   await opened.page.waitForSelector('#content .cm-content');
   return opened;
 }

@@ -1,4 +1,5 @@
 // The one modal dialog, shared by every confirmation and panel.
+import { button, el } from './dom.js';
 import { hideExportPopover } from './export-popover.js';
 import { hideSlash } from './slash.js';
 
@@ -17,4 +18,20 @@ export function showPanel(title, contentBuilder, className = '') {
 
 export function closePanel() {
   document.getElementById('panel').close();
+}
+
+// A question with two answers: "继续编辑" keeps things as they are, the
+// primary button closes the dialog and runs `action`.
+export function confirmPanel(title, text, primaryLabel, action) {
+  showPanel(title, (body) => {
+    const actions = el('div', 'dialog-actions');
+    actions.append(
+      button('继续编辑', closePanel),
+      button(primaryLabel, () => {
+        closePanel();
+        action();
+      }, 'primary'),
+    );
+    body.append(el('p', '', text), actions);
+  });
 }

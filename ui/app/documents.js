@@ -1,7 +1,6 @@
 // Document records: creation, the derived properties, opening and closing tabs.
 import { closeDrawers } from './columns.js';
-import { button, el } from './dom.js';
-import { closePanel, showPanel } from './dialog.js';
+import { confirmPanel } from './dialog.js';
 import { hideExportPopover } from './export-popover.js';
 import { render } from './render.js';
 import { largeThreshold, shell } from './state.js';
@@ -68,17 +67,7 @@ export function closeDoc(id) {
     runCloseSteps(doc);
     return;
   }
-  showPanel('关闭文档？', (body) => {
-    const actions = el('div', 'dialog-actions');
-    actions.append(
-      button('继续编辑', closePanel),
-      button('丢弃并关闭', () => {
-        closePanel();
-        runCloseSteps(doc);
-      }, 'primary'),
-    );
-    body.append(el('p', '', '此窗口中的编辑将被丢弃。已下载的副本会保留。'), actions);
-  });
+  confirmPanel('关闭文档？', '此窗口中的编辑将被丢弃。已下载的副本会保留。', '丢弃并关闭', () => runCloseSteps(doc));
 }
 
 async function runCloseSteps(doc) {

@@ -1,7 +1,6 @@
 // Saving a document: through the host on the desktop (with conflict and Save
 // As handling), as a download of its text in the browser.
-import { button, el } from './dom.js';
-import { closePanel, showPanel } from './dialog.js';
+import { confirmPanel } from './dialog.js';
 import { activeDoc, editableSource, format } from './documents.js';
 import { download } from './download.js';
 import { render } from './render.js';
@@ -39,17 +38,7 @@ export function saveDocument(doc, asCopy) {
 }
 
 function offerSaveAs(doc) {
-  showPanel('磁盘文件已更改', (body) => {
-    const actions = el('div', 'dialog-actions');
-    actions.append(
-      button('继续编辑', closePanel),
-      button('另存为…', () => {
-        closePanel();
-        saveDocument(doc, true);
-      }, 'primary'),
-    );
-    body.append(el('p', '', '当前编辑已保留。可以另存为一个新文件。'), actions);
-  });
+  confirmPanel('磁盘文件已更改', '当前编辑已保留。可以另存为一个新文件。', '另存为…', () => saveDocument(doc, true));
 }
 
 async function bindToSavedFile(doc, { id, name }, snapshot) {
