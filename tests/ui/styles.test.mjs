@@ -15,9 +15,17 @@ describe('style sheet', () => {
     ({ page } = await openPage(browser.context, `${host.url}index.html`));
   });
 
+  // The shell answers a change of the narrow-window query by closing drawers
+  // and redoing its columns; the change is reported in the next frame, so
+  // classes set before that frame would be undone.
+  async function resize(width, height) {
+    await page.setViewportSize({ width, height });
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  }
+
   beforeEach(async () => {
     await page.emulateMedia({ contrast: null, reducedMotion: null });
-    await page.setViewportSize({ width: 1280, height: 800 });
+    await resize(1280, 800);
     await page.evaluate(() => {
       document.documentElement.removeAttribute('theme');
       delete document.documentElement.dataset.desktop;
@@ -116,7 +124,7 @@ describe('style sheet', () => {
   });
 
   test('slides a drawer in over a narrow window for mobile-library and mobile-outline', async () => {
-    await page.setViewportSize({ width: 600, height: 600 });
+    await resize(600, 600);
     // The drawers follow these classes alone, whatever the wide-window columns say.
     await setUp({ classes: ['mobile-library', 'sidebar-off', 'outline-off'] });
     const library = await layout();
