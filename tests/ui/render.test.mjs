@@ -147,7 +147,17 @@ describe('content for each record and mode', () => {
 });
 
 describe('editor states across switches', () => {
-  test('tab switch and back restores the writing editor\'s cursor, undo history and scroll offset', async () => {
+  // The line at the top edge of the writing editor and how far the edge is into it.
+  const topLine = (page) => page.$eval('#content .cm-scroller', (scroller) => {
+    const edge = scroller.getBoundingClientRect().top + 1;
+    const line = [...scroller.querySelectorAll('.cm-line')].find((node) => {
+      const box = node.getBoundingClientRect();
+      return box.top <= edge && box.bottom > edge;
+    });
+    return line && { text: line.textContent, into: edge - line.getBoundingClientRect().top };
+  });
+
+  test('tab switch and back restores the writing editor\'s cursor, undo history and the line at the top', async () => {
     const { page, problems } = await freshPage();
     const lines = Array.from({ length: 120 }, (_, index) => `第 ${index + 1} 段。`).join('\n');
     await page.focus('#content .cm-content');
@@ -155,25 +165,31 @@ describe('editor states across switches', () => {
     await page.keyboard.insertText(`\n${lines}`);
     await pause(page);
     await page.keyboard.type('甲');
-    // The editor may re-anchor the offset once it has measured the lines it shows.
-    const top = await page.$eval('#content .cm-scroller', async (node) => {
-      node.scrollTop = 400;
+    await page.$eval('#content .cm-scroller', async (node) => {
+      node.scrollTop = 2000;
       for (let frame = 0; frame < 3; frame += 1) await new Promise(requestAnimationFrame);
-      return node.scrollTop;
     });
-    assert.ok(top > 300, `scrolled to ${top}`);
+    const top = await topLine(page);
+    assert.match(top.text, /^第 \d+ 段。$/);
     const before = await editorText(page);
 
-    await openFromList(page, '试验笔记.md');
-    assert.match(await editorText(page), /^# 验证大文件/);
-    await openTab(page, '雾散之前.md');
-    assert.equal(await editorText(page), before);
-    // Line heights are estimates until measured: the offset may land a line off.
-    const restored = await page.$eval('#content .cm-scroller', async (node) => {
-      for (let frame = 0; frame < 3; frame += 1) await new Promise(requestAnimationFrame);
-      return node.scrollTop;
-    });
-    assert.ok(Math.abs(restored - top) < 40, `left at ${top}, back at ${restored}`);
+    // Every way back lands on the same line (the first within the pixel the
+    // scroller snaps to, then exactly): no drift from switch to switch.
+    let back = null;
+    for (let round = 0; round < 3; round += 1) {
+      await openFromList(page, '试验笔记.md');
+      assert.match(await editorText(page), /^# 验证大文件/);
+      await openTab(page, '雾散之前.md');
+      assert.equal(await editorText(page), before);
+      await page.evaluate(async () => {
+        for (let frame = 0; frame < 3; frame += 1) await new Promise(requestAnimationFrame);
+      });
+      const shownTop = await topLine(page);
+      assert.equal(shownTop.text, top.text, `back for the ${round + 1}. time`);
+      assert.ok(Math.abs(shownTop.into - top.into) < 1, `${shownTop.into} px into the line, was ${top.into}`);
+      if (back) assert.deepEqual(shownTop, back, `back for the ${round + 1}. time`);
+      back = shownTop;
+    }
 
     await page.focus('#content .cm-content');
     await page.keyboard.press('Control+z');

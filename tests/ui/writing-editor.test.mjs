@@ -79,7 +79,11 @@ describe('mounting', () => {
       names: Object.keys(window.VessaWriting).sort(),
       marker: window.VessaWriting.highlightMarker('::: highlight rose'),
     }));
-    assert.deepEqual(shape, { frozen: true, names: ['headingParts', 'highlightMarker', 'mount', 'quoteParts'], marker: 'rose' });
+    assert.deepEqual(shape, {
+      frozen: true,
+      names: ['changeTable', 'createGrid', 'headingParts', 'highlightMarker', 'makeTable', 'measure', 'mount', 'quoteParts', 'tableParts'],
+      marker: 'rose',
+    });
   });
 
   test("applies the editor's own nonce-carrying style sheets", async () => {
@@ -118,40 +122,85 @@ describe('mounting', () => {
 });
 
 describe('remounting a saved editor', () => {
-  // Mounts `first`, types `typed`, scrolls, destroys; remounts with `source`.
-  async function remount(first, typed, source) {
-    await mountAt(first);
-    await page.keyboard.type(typed);
-    const top = await page.evaluate(() => {
-      window.scratch.parent.querySelector('.cm-scroller').scrollTop = 120;
-      return window.scratch.parent.querySelector('.cm-scroller').scrollTop;
+  // The text of the line at the scroller's top edge, and how far that edge is
+  // into the line.
+  const topLine = () => page.evaluate(() => {
+    const scroller = window.scratch.parent.querySelector('.cm-scroller');
+    const edge = scroller.getBoundingClientRect().top + 1;
+    const line = [...scroller.querySelectorAll('.cm-line')].find((node) => {
+      const box = node.getBoundingClientRect();
+      return box.top <= edge && box.bottom > edge;
     });
-    await page.evaluate((source) => {
+    return line && { text: line.textContent, into: edge - line.getBoundingClientRect().top };
+  });
+
+  // The same line, its offset restored to within the pixel the scroller snaps to.
+  function assertSameTop(actual, expected, message) {
+    assert.equal(actual?.text, expected.text, message);
+    assert.ok(Math.abs(actual.into - expected.into) < 1, `${message}: ${actual.into} px into the line, was ${expected.into}`);
+  }
+
+  const settle = () => page.evaluate(async () => {
+    await new Promise(requestAnimationFrame);
+    await new Promise(requestAnimationFrame);
+  });
+
+  function remountWith(source) {
+    return page.evaluate((source) => {
       const saved = window.scratch.handle.destroy();
       window.scratch.handle = { destroy() {} };
       window.mountScratch({ source, previous: saved });
     }, source);
-    const restored = await page.evaluate(async () => {
-      await new Promise(requestAnimationFrame);
-      await new Promise(requestAnimationFrame);
-      return window.scratch.parent.querySelector('.cm-scroller').scrollTop;
-    });
-    return { top, restored };
   }
 
-  const lines = Array.from({ length: 60 }, (_, index) => `第 ${index + 1} 行`).join('\n');
+  // Mounts `first`, types `typed`, scrolls, destroys; remounts with `source`.
+  async function remount(first, typed, source, scrollTop = 120) {
+    await mountAt(first);
+    await page.keyboard.type(typed);
+    // Typing scrolls the cursor into view in the next frame: let that happen
+    // first, then scroll and let the editor draw the lines it scrolled to.
+    await settle();
+    await page.evaluate((scrollTop) => new Promise((resolve) => {
+      const scroller = window.scratch.parent.querySelector('.cm-scroller');
+      const from = scroller.scrollTop;
+      scroller.addEventListener('scroll', resolve, { once: true });
+      scroller.scrollTop = scrollTop;
+      // A short text does not scroll at all.
+      if (scroller.scrollTop === from) resolve();
+    }), scrollTop);
+    await settle();
+    const before = await topLine();
+    await remountWith(source);
+    await settle();
+    return { before, after: await topLine() };
+  }
 
-  test('the same text keeps selection, scroll offset and undo history', async () => {
-    const { top, restored } = await remount(`${lines}|`, '甲', `${lines}甲`);
-    // Until the new view has measured its lines, their heights are estimates,
-    // and the view may shift the offset by a line to keep its anchor in place.
-    assert.ok(Math.abs(restored - top) < 32, `left at ${top}, back at ${restored}`);
-    assert.ok(top > 0);
+  // Wrapped lines of different heights, so estimates and measured heights differ.
+  const lines = Array.from({ length: 200 }, (_, index) => `第 ${index + 1} 行${'，长句'.repeat((index * 7) % 40)}`).join('\n');
+
+  test('the same text keeps selection, the line at the top and undo history', async () => {
+    const { before, after } = await remount(`${lines}|`, '甲', `${lines}甲`, 3000);
+    assert.ok(before.text.startsWith('第 '));
+    assertSameTop(after, before, 'after the remount');
     assert.equal(await marked(), `${lines}甲|`);
     await page.evaluate(() => window.scratch.handle.focus());
     await page.keyboard.press('Control+z');
     await page.keyboard.press('Control+z');
     assert.deepEqual(await changes(), [lines], 'one undo step: the typing before the remount');
+  });
+
+  test('the line at the top stays put across repeated remounts and text changed above it', async () => {
+    const { before, after } = await remount(`|${lines}`, '', lines, 5000);
+    assertSameTop(after, before, 'after the first remount');
+    // Once restored, the position is exact: nothing accumulates.
+    for (let round = 2; round <= 4; round += 1) {
+      await remountWith(lines);
+      await settle();
+      assert.deepEqual(await topLine(), after, `after remount ${round}`);
+    }
+    await remountWith(`新的一行\n${lines}`);
+    await settle();
+    assertSameTop(await topLine(), before, 'after a line was added above');
   });
 
   test('line endings are normalised before comparing', async () => {

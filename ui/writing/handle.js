@@ -57,7 +57,7 @@ export function editorHandle(view, textOnly) {
       });
     },
     destroy() {
-      const saved = { state: view.state, top: view.scrollDOM.scrollTop };
+      const saved = { state: view.state, top: view.scrollDOM.scrollTop, scroll: view.scrollSnapshot() };
       view.destroy();
       return saved;
     },

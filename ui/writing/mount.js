@@ -9,8 +9,10 @@ import { compositionEnd } from './composition.js';
 import { continueMarkup } from './continue-markup.js';
 import { editorHandle } from './handle.js';
 import { changeListener, listenerSlot } from './listener.js';
+import { livePreview } from './live-preview.js';
 import { markdownLanguage } from './markdown.js';
 import { outlineTarget } from './outline-target.js';
+import { tableField } from './table-field.js';
 import { tokenMarks } from './token-marks.js';
 
 // The page's policy admits style elements only with this nonce; the editor
@@ -23,23 +25,24 @@ function contentAttributes(textOnly) {
     : { 'aria-label': '写作编辑区', spellcheck: 'false' };
 }
 
-function kindExtensions(textOnly) {
+function kindExtensions(textOnly, media) {
   if (textOnly) return [tokenMarks];
   return [
     markdownLanguage,
-    // The table field and the live-preview plugin (given the mount's media) go here.
+    tableField,
+    livePreview(media),
     Prec.high(keymap.of([{ key: 'Enter', run: continueMarkup }])),
   ];
 }
 
-function freshState(source, textOnly, listener) {
+function freshState(source, textOnly, media, listener) {
   return EditorState.create({
     doc: source,
     extensions: [
       EditorView.cspNonce.of(styleNonce),
       EditorView.contentAttributes.of(contentAttributes(textOnly)),
       EditorView.lineWrapping,
-      kindExtensions(textOnly),
+      kindExtensions(textOnly, media),
       outlineTarget,
       history(),
       keymap.of([...historyKeymap, ...defaultKeymap]),
@@ -49,17 +52,23 @@ function freshState(source, textOnly, listener) {
   });
 }
 
-// A saved state keeps its own configuration; only the callbacks are new.
-function reusedState(previous, source, listener) {
-  return catchUp(previous.state, source).update({ effects: listenerSlot.reconfigure(listener) }).state;
+// A saved state keeps its own configuration; only the callbacks are new. The
+// scroll position comes back as the document position that was at the top,
+// mapped through the catch-up: a pixel offset would be applied against
+// estimated line heights and drift by lines on every remount.
+function reused(previous, source, listener) {
+  const { state, changes } = catchUp(previous.state, source);
+  return {
+    state: state.update({ effects: listenerSlot.reconfigure(listener) }).state,
+    scrollTo: previous.scroll.map(changes),
+  };
 }
 
-export function mount(parent, { source, previous, onChange, onCursor, textOnly = false }) {
+export function mount(parent, { source, media = new Map(), previous, onChange, onCursor, textOnly = false }) {
   const listener = changeListener(onChange, onCursor);
-  const state = previous ? reusedState(previous, source, listener) : freshState(source, textOnly, listener);
-  const view = new EditorView({ state, parent });
-  // Restored in the view's first measure: before it, line heights are
-  // estimates, and the view would shift the offset to keep its anchor line.
-  if (previous) view.requestMeasure({ read() {}, write() { view.scrollDOM.scrollTop = previous.top; } });
+  const { state, scrollTo } = previous
+    ? reused(previous, source, listener)
+    : { state: freshState(source, textOnly, media, listener) };
+  const view = new EditorView({ state, parent, scrollTo });
   return editorHandle(view, textOnly);
 }
