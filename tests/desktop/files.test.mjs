@@ -10,7 +10,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { gunzipSync } from 'node:zlib';
 import { recordEvents, takeEvents } from './lib/events.mjs';
 import { useApp } from './lib/fixture.mjs';
-import { describeScreen, finishPanel, keysFor, waitForPanel } from './lib/panels.mjs';
+import { keysFor, workPanel } from './lib/panels.mjs';
 
 // What the shell shows of the active document.
 const shownScript = `return {
@@ -45,22 +45,7 @@ describe('file flows in the desktop app', () => {
   }
   const waitForShown = (what, accept) => waitFor(what, shown, accept);
 
-  // `start` makes the app show a panel; the panel gets `combos`, then `last`.
-  async function throughPanel(label, start, combos, last = 'Return') {
-    const { x, app, window } = context;
-    const known = (await x.windows(app.pid)).map((shownWindow) => shownWindow.id);
-    await start();
-    try {
-      const panel = await waitForPanel(x, app.pid, known);
-      await finishPanel(x, app.pid, panel.id, combos, last);
-    } catch (error) {
-      error.message += `\n${await describeScreen(x, app.pid, context.display.name, label)}`;
-      for (const left of await x.windows(app.pid)) {
-        if (left.id !== window.id) await x.key(left.id, 'Escape').catch(() => {});
-      }
-      throw error;
-    }
-  }
+  const throughPanel = (label, start, combos, last) => workPanel(context, label, start, combos, last);
 
   const openThroughPanel = (name) => throughPanel(`open-${name}`, () => keys('ctrl+o'), ['ctrl+l', ...keysFor(join(dir, name))]);
   // The save panel's name field holds the suggested name: replace it with a path.

@@ -67,6 +67,25 @@ export async function finishPanel(x, pid, panelId, combos, last, timeoutMs = 500
   }
 }
 
+// `start` makes the app of a `useApp` context show a panel; the panel gets
+// `combos`, then `last`. On failure the screen is described and any panel
+// left over is dismissed, so the next test starts with the main window alone.
+export async function workPanel(context, label, start, combos, last = 'Return') {
+  const { x, app, window } = context;
+  const known = (await x.windows(app.pid)).map((shownWindow) => shownWindow.id);
+  await start();
+  try {
+    const panel = await waitForPanel(x, app.pid, known);
+    await finishPanel(x, app.pid, panel.id, combos, last);
+  } catch (error) {
+    error.message += `\n${await describeScreen(x, app.pid, context.display.name, label)}`;
+    for (const left of await x.windows(app.pid)) {
+      if (left.id !== window.id) await x.key(left.id, 'Escape').catch(() => {});
+    }
+    throw error;
+  }
+}
+
 // Key combos (xwin key names) that type `text`; paths use few characters.
 const named = { '/': 'slash', '.': 'period', '-': 'minus', _: 'shift+minus', ' ': 'space' };
 export function keysFor(text) {

@@ -1,0 +1,74 @@
+// The writing surface in the real window: a file opened through the panel
+// reads as a page (heading marks hidden, the table drawn as a grid), and a
+// cell edited with real keys lands in the saved file.
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { useApp } from './lib/fixture.mjs';
+import { keysFor, workPanel } from './lib/panels.mjs';
+
+// Runs `script` in the page until it returns something other than null.
+async function waitInPage(session, what, script, timeoutMs = 5000) {
+  // Spliced in as source: the page's policy forbids evaluating strings.
+  const found = await session.executeAsync(
+    `const [timeoutMs, done] = arguments;
+     const deadline = Date.now() + timeoutMs;
+     const check = () => {
+       const value = (() => { ${script} })();
+       if (value !== null) done({ value });
+       else if (Date.now() > deadline) done({ late: true });
+       else setTimeout(check, 25);
+     };
+     check();`,
+    [timeoutMs],
+  );
+  if (found.late) throw new Error(`timed out waiting for ${what}`);
+  return found.value;
+}
+
+describe('the writing surface in the desktop app', () => {
+  const context = useApp();
+  let dir;
+  before(() => {
+    dir = mkdtempSync(join(tmpdir(), 'vessa-writing-'));
+  });
+  after(() => rmSync(dir, { recursive: true, force: true }));
+
+  const keys = (...combos) => context.x.key(context.window.id, ...combos);
+
+  test('a heading is decorated and a grid cell edit is saved to the file', async () => {
+    const path = join(dir, 'voyage.md');
+    writeFileSync(path, '# 航行记录\n\n| 港口 | 时间 |\n| --- | :-: |\n| 北港 | 630 |\n');
+    await workPanel(context, 'open-voyage', () => keys('ctrl+o'), ['ctrl+l', ...keysFor(path)]);
+
+    const heading = await waitInPage(context.session, 'the decorated heading', `
+      const line = document.querySelector('#content .cm-line.wm-heading-1');
+      return line && { text: line.textContent, size: parseFloat(getComputedStyle(line).fontSize) };`);
+    assert.equal(heading.text, '航行记录', 'the "# " mark is hidden');
+    assert.ok(heading.size >= 28, `level-1 size, got ${heading.size}px`);
+
+    const cells = await context.session.execute(`
+      return [...document.querySelectorAll('#content .md-grid td button')].map((cell) => cell.textContent);`);
+    assert.deepEqual(cells, ['北港', '630']);
+
+    // Enter on the selected cell opens its field with the text selected;
+    // typing replaces it and Enter writes the table back.
+    await context.session.execute(`
+      document.querySelector('#content .md-grid td[data-align="center"] button').focus();`);
+    await keys('Return');
+    await waitInPage(context.session, 'the cell field', `
+      return document.activeElement?.matches('#content .md-grid input') ? true : null;`);
+    await keys('7', '1', '5', 'Return');
+    await waitInPage(context.session, 'the written table', `
+      const cell = document.querySelector('#content .md-grid td[data-align="center"] button');
+      return cell?.textContent === '715' ? true : null;`);
+
+    await keys('ctrl+s');
+    await waitInPage(context.session, 'the saved file', `
+      const toast = document.getElementById('toast');
+      return !toast.hidden && toast.textContent === '已保存 voyage.md' ? true : null;`);
+    assert.equal(readFileSync(path, 'utf8'), '# 航行记录\n\n| 港口 | 时间 |\n| --- | :-: |\n| 北港 | 715 |\n');
+  });
+});
