@@ -59,6 +59,7 @@ bench: build
 	$(BUILD)/bench/vessa_recovery_bench
 	node bench/desktop.mjs
 	node bench/interface.mjs
+	node bench/typing-desktop.mjs
 	node bench/open-large.mjs
 	node bench/recovery-client.mjs
 

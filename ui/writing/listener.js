@@ -2,6 +2,7 @@
 // a compartment so that a reused state takes the new mount's callbacks.
 import { Compartment } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
+import { documentText } from './document-text.js';
 import { slashAtCursor } from './slash-query.js';
 
 export const listenerSlot = new Compartment();
@@ -20,7 +21,7 @@ export function slashTrigger(state) {
 
 export function changeListener(onChange, onCursor) {
   return EditorView.updateListener.of((update) => {
-    if (update.docChanged) onChange(update.state.doc.toString());
+    if (update.docChanged) onChange(documentText(update.state.doc));
     if (onCursor && (update.docChanged || update.selectionSet || update.focusChanged)) {
       onCursor(slashTrigger(update.state));
     }
