@@ -10,13 +10,15 @@ const repoRoot = new URL('../../../', import.meta.url).pathname;
 export const appBinary = process.env.VESSA_BINARY ?? join(repoRoot, 'build/vessa-markdown');
 
 // WebKitWebDriver launches the binary it is given; this wrapper records the
-// exec time, the app's pid and its exit status, which the driver keeps to itself.
+// exec time, its own pid, the app's pid and the app's exit status, which the
+// driver keeps to itself.
 function writeLauncher(dir) {
   const path = join(dir, 'launch.sh');
   const file = (name) => `'${join(dir, name)}'`;
   writeFileSync(
     path,
     `#!/bin/sh
+echo $$ > ${file('launcher.tmp')} && mv ${file('launcher.tmp')} ${file('launcher')}
 date +%s%N > ${file('started')}
 '${appBinary}' "$@" &
 echo $! > ${file('pid.tmp')} && mv ${file('pid.tmp')} ${file('pid')}
@@ -40,6 +42,15 @@ async function poll(what, read, timeoutMs) {
 
 function readNumber(path) {
   return existsSync(path) ? Number(readFileSync(path, 'utf8').trim()) : undefined;
+}
+
+// Gone, or a zombie its parent has not reaped yet: either way it runs no more.
+function hasEnded(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '').startsWith('Z');
+  } catch {
+    return true;
+  }
 }
 
 function isAlive(pid) {
@@ -83,6 +94,11 @@ export async function launchApp(display, { dataHome: keptDataHome } = {}) {
       exitStatus: (timeoutMs = 5000) => poll('the app to exit', () => readNumber(join(dir, 'status')), timeoutMs),
       async stop() {
         await session.delete();
+        if (isAlive(pid)) process.kill(pid, 'SIGKILL');
+        // The launcher writes the exit status into `dir` after the app has
+        // gone; removing the folder before it is done races with that write.
+        const launcher = readNumber(join(dir, 'launcher'));
+        await poll('the launcher to finish', () => (hasEnded(launcher) ? true : undefined), 5000);
         cleanup();
         process.removeListener('exit', cleanup);
       },
