@@ -13,9 +13,14 @@ export function useApp() {
     context.session = context.app.session;
     context.window = await appWindow(context.x, context.app.pid);
   });
+  // The display goes even when stopping the app fails: a display left
+  // running would keep the test process alive.
   after(async () => {
-    await context.app?.stop();
-    context.display?.stop();
+    try {
+      await context.app?.stop();
+    } finally {
+      context.display?.stop();
+    }
   });
   return context;
 }
