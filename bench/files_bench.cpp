@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "median.h"
-#include "core/command_table.h"
-#include "core/files_open.h"
-#include "core/files_save.h"
-#include "core/json_write.h"
-#include "core/open_files.h"
-#include "core/runtime.h"
+#include "core/app/command_table.h"
+#include "core/files/open.h"
+#include "core/files/save.h"
+#include "core/json/write.h"
+#include "core/files/open_files.h"
+#include "core/app/runtime.h"
 #include "fake_shell.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "median.h"
-#include "core/json_read.h"
-#include "core/json_write.h"
+#include "core/json/read.h"
+#include "core/json/write.h"
 
 namespace {
 

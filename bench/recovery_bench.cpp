@@ -18,14 +18,14 @@
 #include <variant>
 #include <vector>
 
-#include "core/json_read.h"
-#include "core/json_write.h"
-#include "core/open_files.h"
-#include "core/recovery_checkpoint.h"
-#include "core/recovery_file.h"
-#include "core/recovery_json.h"
-#include "core/recovery_restore.h"
-#include "core/runtime.h"
+#include "core/json/read.h"
+#include "core/json/write.h"
+#include "core/files/open_files.h"
+#include "core/recovery/checkpoint.h"
+#include "core/recovery/file.h"
+#include "core/recovery/json.h"
+#include "core/recovery/restore.h"
+#include "core/app/runtime.h"
 #include "fake_shell.h"
 
 namespace {

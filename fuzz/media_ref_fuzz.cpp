@@ -12,8 +12,8 @@
 #include <utility>
 #include <variant>
 
-#include "core/json_read.h"
-#include "core/media_ref.h"
+#include "core/json/read.h"
+#include "core/media/ref.h"
 
 namespace {
 

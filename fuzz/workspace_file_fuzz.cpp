@@ -11,10 +11,10 @@
 #include <utility>
 #include <variant>
 
-#include "core/json_read.h"
-#include "core/open_files.h"
-#include "core/recovery_checkpoint.h"
-#include "core/recovery_json.h"
+#include "core/json/read.h"
+#include "core/files/open_files.h"
+#include "core/recovery/checkpoint.h"
+#include "core/recovery/json.h"
 
 namespace {
 

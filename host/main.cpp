@@ -10,14 +10,14 @@
 #include <string_view>
 #include <variant>
 
-#include "core/command_table.h"
-#include "core/dispatcher.h"
-#include "core/embedded_assets.h"
-#include "core/file_menu.h"
-#include "core/identity.h"
-#include "core/lifecycle.h"
-#include "core/open_files.h"
-#include "core/runtime.h"
+#include "core/app/command_table.h"
+#include "core/app/dispatcher.h"
+#include "core/app/embedded_assets.h"
+#include "core/app/file_menu.h"
+#include "core/app/identity.h"
+#include "core/app/lifecycle.h"
+#include "core/files/open_files.h"
+#include "core/app/runtime.h"
 #include "shell/gtk/serve_site.h"
 #include "shell/shell.h"
 

@@ -1,4 +1,4 @@
-#include "core/assets.h"
+#include "core/app/assets.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -8,7 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "core/embedded_assets.h"
+#include "core/app/embedded_assets.h"
 
 namespace vessa {
 namespace {

@@ -1,11 +1,11 @@
-#include "core/clipboard_command.h"
+#include "core/files/clipboard_command.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/dispatcher.h"
+#include "core/app/dispatcher.h"
 #include "fake_shell.h"
 
 namespace vessa {

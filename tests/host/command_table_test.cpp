@@ -1,4 +1,4 @@
-#include "core/command_table.h"
+#include "core/app/command_table.h"
 
 #include <gtest/gtest.h>
 

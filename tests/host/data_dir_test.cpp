@@ -1,4 +1,4 @@
-#include "core/data_dir.h"
+#include "core/app/data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/command_table.h"
-#include "core/dispatcher.h"
+#include "core/app/command_table.h"
+#include "core/app/dispatcher.h"
 
 namespace vessa {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/dispatcher.h"
+#include "core/app/dispatcher.h"
 
 #include <gtest/gtest.h>
 

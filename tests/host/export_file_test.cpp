@@ -1,4 +1,4 @@
-#include "core/export_file.h"
+#include "core/files/export_file.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dispatcher.h"
+#include "core/app/dispatcher.h"
 #include "fake_shell.h"
 
 namespace vessa {

@@ -1,4 +1,4 @@
-#include "core/file_menu.h"
+#include "core/app/file_menu.h"
 
 #include <gtest/gtest.h>
 

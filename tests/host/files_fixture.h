@@ -14,9 +14,9 @@
 #include <variant>
 #include <vector>
 
-#include "core/command_table.h"
-#include "core/open_files.h"
-#include "core/runtime.h"
+#include "core/app/command_table.h"
+#include "core/files/open_files.h"
+#include "core/app/runtime.h"
 #include "fake_shell.h"
 
 namespace vessa::test {

@@ -1,4 +1,4 @@
-#include "core/files_names.h"
+#include "core/files/names.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/files_target.h"
-#include "core/files_utf8.h"
+#include "core/files/target.h"
+#include "core/files/utf8.h"
 
 namespace vessa::files {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/files_open.h"
+#include "core/files/open.h"
 
 #include <gtest/gtest.h>
 

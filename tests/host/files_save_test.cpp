@@ -1,4 +1,4 @@
-#include "core/files_save.h"
+#include "core/files/save.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/files_open.h"
-#include "core/files_write.h"
+#include "core/files/open.h"
+#include "core/files/write.h"
 #include "files_fixture.h"
 
 namespace vessa::test {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/json_read.h"
-#include "core/json_write.h"
+#include "core/json/read.h"
+#include "core/json/write.h"
 
 namespace vessa {
 namespace {

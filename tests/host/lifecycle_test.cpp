@@ -1,4 +1,4 @@
-#include "core/lifecycle.h"
+#include "core/app/lifecycle.h"
 
 #include <gtest/gtest.h>
 

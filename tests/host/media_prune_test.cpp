@@ -1,4 +1,4 @@
-#include "core/media_prune.h"
+#include "core/media/prune.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

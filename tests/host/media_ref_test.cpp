@@ -1,4 +1,4 @@
-#include "core/media_ref.h"
+#include "core/media/ref.h"
 
 #include <gtest/gtest.h>
 

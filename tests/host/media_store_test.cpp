@@ -1,4 +1,4 @@
-#include "core/media_store.h"
+#include "core/media/store.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/dispatcher.h"
-#include "core/files_system.h"
+#include "core/app/dispatcher.h"
+#include "core/files/system.h"
 #include "files_fixture.h"
 
 namespace vessa::test {

@@ -1,4 +1,4 @@
-#include "core/open_files.h"
+#include "core/files/open_files.h"
 
 #include <gtest/gtest.h>
 

@@ -21,9 +21,9 @@
 #include <variant>
 #include <vector>
 
-#include "core/recovery_file.h"
-#include "core/recovery_json.h"
-#include "core/recovery_restore.h"
+#include "core/recovery/file.h"
+#include "core/recovery/json.h"
+#include "core/recovery/restore.h"
 #include "crash/crash_snapshot.h"
 #include "fake_shell.h"
 #include "files_fixture.h"

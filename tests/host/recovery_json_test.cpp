@@ -1,4 +1,4 @@
-#include "core/recovery_json.h"
+#include "core/recovery/json.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/dispatcher.h"
-#include "core/json_read.h"
-#include "core/recovery_checkpoint.h"
-#include "core/recovery_file.h"
-#include "core/recovery_restore.h"
+#include "core/app/dispatcher.h"
+#include "core/json/read.h"
+#include "core/recovery/checkpoint.h"
+#include "core/recovery/file.h"
+#include "core/recovery/restore.h"
 #include "fake_shell.h"
 #include "files_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "core/recovery_temporaries.h"
+#include "core/recovery/temporaries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/registry_catalog.h"
+#include "core/registry/catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <variant>
 
-#include "core/media_id.h"
-#include "core/registry_target.h"
-#include "core/registry_verify.h"
+#include "core/media/id.h"
+#include "core/registry/target.h"
+#include "core/registry/verify.h"
 #include "files_fixture.h"
 
 namespace vessa::registry {

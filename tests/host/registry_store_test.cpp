@@ -1,6 +1,6 @@
 // Install, read and remove against a real HTTP server on 127.0.0.1, fetched
 // with the system's curl.
-#include "core/registry.h"
+#include "core/registry/registry.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/dispatcher.h"
-#include "core/files_system.h"
-#include "core/media_id.h"
-#include "core/registry_verify.h"
+#include "core/app/dispatcher.h"
+#include "core/files/system.h"
+#include "core/media/id.h"
+#include "core/registry/verify.h"
 #include "fake_shell.h"
 #include "files_fixture.h"
 

@@ -1,11 +1,11 @@
-#include "core/registry_url.h"
+#include "core/registry/url.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <variant>
 
-#include "core/registry_url_parse.h"
+#include "core/registry/url_parse.h"
 
 namespace vessa::registry {
 namespace {

@@ -5,7 +5,7 @@
 #include "asset_scheme.h"
 #include "automation.h"
 #include "clipboard.h"
-#include "core/data_dir.h"
+#include "core/app/data_dir.h"
 #include "ipc_scheme.h"
 #include "main_thread.h"
 #include "origin.h"

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "core/assets.h"
+#include "core/app/assets.h"
 #include "origin.h"
 #include "scheme_response.h"
 

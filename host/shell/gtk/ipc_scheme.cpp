@@ -5,8 +5,8 @@
 #include <string>
 #include <variant>
 
-#include "core/json_read.h"
-#include "core/json_write.h"
+#include "core/json/read.h"
+#include "core/json/write.h"
 #include "gobject_ptr.h"
 #include "main_thread.h"
 #include "origin.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/assets.h"
+#include "core/app/assets.h"
 #include "gobject_ptr.h"
 
 namespace vessa::shell {

@@ -13,11 +13,11 @@
 #include <string>
 #include <utility>
 
-#include "core/command_table.h"
-#include "core/dispatcher.h"
-#include "core/open_files.h"
-#include "core/recovery_json.h"
-#include "core/runtime.h"
+#include "core/app/command_table.h"
+#include "core/app/dispatcher.h"
+#include "core/files/open_files.h"
+#include "core/recovery/json.h"
+#include "core/app/runtime.h"
 #include "crash_snapshot.h"
 #include "fake_shell.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "core/recovery.h"
+#include "core/recovery/recovery.h"
 
 namespace vessa::test::crash {
 

@@ -1,0 +1,48 @@
+#include "core/app/command_table.h"
+
+#include "core/files/clipboard_command.h"
+#include "core/files/export_file.h"
+#include "core/files/open.h"
+#include "core/files/save.h"
+#include "core/media/store.h"
+#include "core/recovery/checkpoint.h"
+#include "core/recovery/restore.h"
+#include "core/registry/registry.h"
+
+namespace vessa {
+
+namespace {
+
+// Destroys the calling window directly, so no close request reaches the page again.
+shell::Answer close_workspace(CallContext& context, Call&) {
+  if (auto error = context.window.destroy()) return *error;
+  return shell::Json(nullptr);
+}
+
+}  // namespace
+
+const std::vector<Command>& command_table() {
+  using enum ArgType;
+  using enum RunsOn;
+  using enum Input;
+  static const std::vector<Command> table{
+      {"open_documents", Arguments, {}, Async, files::open_documents},
+      {"save_document", Arguments, {{"id", SessionIdOrNull}, {"name", Text}, {"source", Text}}, Async,
+       files::save_document},
+      {"forget_document", Arguments, {{"id", SessionId}}, Async, files::forget_document},
+      {"save_export", Arguments, {{"name", Text}, {"base64", Text}}, Async, files::save_export},
+      {"copy_text", Arguments, {{"text", Text}}, Main, files::copy_text},
+      {"checkpoint_workspace", Arguments, {{"workspace", Object}}, Async, recovery::checkpoint_workspace},
+      {"recover_workspace", Arguments, {}, Async, recovery::recover_workspace},
+      {"close_workspace", Arguments, {}, Main, close_workspace},
+      {"cache_draft_media", Binary, {}, Main, media::cache_draft_media},
+      {"read_draft_media", Arguments, {{"id", Text}}, Async, media::read_draft_media},
+      {"formatter_installed", Arguments, {}, Main, registry::formatter_installed},
+      {"install_formatter", Arguments, {}, Async, registry::install_formatter},
+      {"read_formatter", Arguments, {}, Async, registry::read_formatter},
+      {"remove_formatter", Arguments, {}, Main, registry::remove_formatter},
+  };
+  return table;
+}
+
+}  // namespace vessa

@@ -1,0 +1,87 @@
+#include "core/files/open.h"
+
+#include <system_error>
+
+#include "core/files/names.h"
+#include "core/files/read.h"
+#include "core/json/object.h"
+#include "core/files/open_files.h"
+#include "core/app/runtime.h"
+
+namespace vessa::files {
+
+namespace {
+
+using Chosen = std::vector<std::filesystem::path>;
+using PanelResult = std::variant<Chosen, shell::Error>;
+
+std::variant<Chosen, shell::Error> ask_for_files(CallContext& context) {
+  shell::FileFilter filter{"文稿", {accepted_extensions.begin(), accepted_extensions.end()}};
+  auto job = context.runtime.run_blocking<PanelResult>(
+      [&context, filter] { return context.app.dialogs().open_files(context.window, filter); });
+  if (auto* failed = std::get_if<shell::Error>(&job)) return std::move(*failed);
+  return std::move(std::get<PanelResult>(job));
+}
+
+std::optional<SessionId> session_for(const Sessions& sessions, const std::filesystem::path& path) {
+  for (const auto& [id, session] : sessions) {
+    if (session.path == path) return id;
+  }
+  return std::nullopt;
+}
+
+// The session of one chosen file, new or existing, or why it cannot be opened.
+// An open file is not read again: its session's saved text stands.
+std::variant<SessionId, shell::Error> session_of(Sessions& sessions, const std::filesystem::path& chosen) {
+  if (auto error = validate_extension(chosen)) return std::move(*error);
+  std::error_code failure;
+  std::filesystem::path path = std::filesystem::canonical(chosen, failure);
+  if (failure) return shell::Error{failure.message()};
+  if (auto id = session_for(sessions, path)) return *id;
+  auto text = readable_source(path);
+  if (auto* error = std::get_if<shell::Error>(&text)) return std::move(*error);
+  return register_file(sessions, std::move(path), std::move(std::get<std::string>(text)));
+}
+
+}  // namespace
+
+shell::Answer open_documents(CallContext& context, Call&) {
+  auto chosen = ask_for_files(context);
+  if (auto* error = std::get_if<shell::Error>(&chosen)) return std::move(*error);
+  auto locked = context.files.lock();
+  if (auto* error = std::get_if<shell::Error>(&locked)) return std::move(*error);
+  auto& sessions = *std::get<OpenFiles::Guard>(locked);
+
+  auto opened = shell::Json::array();
+  auto errors = shell::Json::array();
+  for (const auto& path : std::get<Chosen>(chosen)) {
+    auto named = file_name(path);
+    if (auto* error = std::get_if<shell::Error>(&named)) return std::move(*error);
+    const auto& name = std::get<std::string>(named);
+    auto session = session_of(sessions, path);
+    if (auto* error = std::get_if<shell::Error>(&session)) {
+      errors.push_back(name + "（" + error->text + "）");
+      continue;
+    }
+    SessionId id = std::get<SessionId>(session);
+    shell::Json file = object_of(3);
+    file["id"] = id;
+    file["name"] = name;
+    file["source"] = sessions.at(id).document.text();
+    opened.push_back(std::move(file));
+  }
+  shell::Json result = object_of(2);
+  result["files"] = std::move(opened);
+  result["errors"] = std::move(errors);
+  return result;
+}
+
+shell::Answer forget_document(CallContext& context, Call& call) {
+  auto id = call.args.at(0).get<SessionId>();
+  auto locked = context.files.lock();
+  if (auto* error = std::get_if<shell::Error>(&locked)) return std::move(*error);
+  std::get<OpenFiles::Guard>(locked)->erase(id);
+  return shell::Json(nullptr);
+}
+
+}  // namespace vessa::files

@@ -1,0 +1,23 @@
+#pragma once
+// Where a save goes: the save panel and the normalised target path.
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "core/app/command_table.h"
+#include "shell/shell.h"
+
+namespace vessa::files {
+
+// The canonical directory of `path` joined with its last component, which is
+// left unresolved (a link there is refused later as not a regular file).
+// "目标目录无效" without a directory part, "文件名无效" without a last component.
+std::variant<std::filesystem::path, shell::Error> target_path(const std::filesystem::path& path);
+
+// Checks that `name` is a bare file name ("文件名无效" before any panel), then
+// shows the save panel over the calling window as a blocking job. nullopt: dismissed.
+std::variant<std::optional<std::filesystem::path>, shell::Error> save_target(CallContext& context,
+                                                                             std::string_view name);
+
+}  // namespace vessa::files

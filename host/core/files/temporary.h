@@ -1,0 +1,39 @@
+#pragma once
+// A uniquely named file created beside its future target, removed unless renamed.
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "core/files/system.h"
+#include "shell/shell.h"
+
+namespace vessa::files {
+
+class TemporaryFile {
+ public:
+  // Creates ".tmp" plus six random letters or digits in `directory`, exclusively,
+  // with mode 0600; a taken name is retried with another, up to 65,536 times.
+  static std::variant<TemporaryFile, shell::Error> create(const std::filesystem::path& directory);
+
+  TemporaryFile(TemporaryFile&& other) noexcept;
+  TemporaryFile& operator=(TemporaryFile&&) = delete;
+  ~TemporaryFile();
+
+  int fd() const { return fd_.get(); }
+  const std::filesystem::path& path() const { return path_; }
+
+  std::optional<shell::Error> write_all(std::string_view bytes);
+  // Data and metadata to stable storage.
+  std::optional<shell::Error> sync();
+  // Renames the file over `target`; after success it is no longer removed.
+  std::optional<shell::Error> rename_over(const std::filesystem::path& target);
+
+ private:
+  TemporaryFile(UniqueFd fd, std::filesystem::path path);
+
+  UniqueFd fd_;
+  std::filesystem::path path_;  // empty once renamed or moved from
+};
+
+}  // namespace vessa::files
