@@ -8,6 +8,7 @@ import { wireRecovery } from './recovery-close.js';
 import { restoreWorkspace } from './recovery-restore.js';
 import { render } from './render.js';
 import { createSamples } from './samples.js';
+import { wireSlashKeys } from './slash.js';
 import { shell } from './state.js';
 import { wireViewControls } from './view-controls.js';
 
@@ -31,6 +32,7 @@ fileInput.addEventListener('change', () => {
   importFiles(files);
 });
 
+wireSlashKeys();
 wireViewControls();
 wireFileActions();
 wireRecovery();

@@ -10,7 +10,7 @@ import { refreshInspector, updateDraftStats } from './inspector.js';
 import { renderLarge } from './large-window.js';
 import { structuredActions, updateProjection, updateStructuredActions } from './preview.js';
 import { scheduleRecovery } from './recovery.js';
-import { hideSlash } from './slash.js';
+import { hideSlash } from './slash-menu.js';
 import { sourceEditor } from './source-pane.js';
 import { shell } from './state.js';
 import { updateStatus } from './status.js';
