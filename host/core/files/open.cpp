@@ -33,6 +33,7 @@ std::variant<SessionId, shell::Error> session_of(Sessions& sessions, const std::
   std::error_code failure;
   std::filesystem::path path = std::filesystem::canonical(chosen, failure);
   if (failure) return shell::Error{failure.message()};
+  if (auto error = validate_path_text(path)) return std::move(*error);
   if (auto id = session_for(sessions, path)) return *id;
   auto text = readable_source(path);
   if (auto* error = std::get_if<shell::Error>(&text)) return std::move(*error);
