@@ -5,6 +5,7 @@
 #include <future>
 #include <memory>
 
+#include "chosen_files.h"
 #include "core/files/names.h"
 #include "gobject_ptr.h"
 #include "main_thread.h"
@@ -26,13 +27,9 @@ struct Panel {
   Promise outcome;
 };
 
-Chosen chosen_files(GtkFileChooser* chooser) {
-  Chosen paths;
+Outcome chosen_files(GtkFileChooser* chooser) {
   GSList* files = gtk_file_chooser_get_files(chooser);
-  for (GSList* file = files; file; file = file->next) {
-    GCharPtr path(g_file_get_path(G_FILE(file->data)));
-    if (path) paths.emplace_back(path.get());
-  }
+  Outcome paths = local_paths(files);
   g_slist_free_full(files, g_object_unref);
   return paths;
 }
