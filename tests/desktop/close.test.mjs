@@ -133,10 +133,13 @@ describe('close with a formatter download in flight', () => {
     catalog?.stop();
   });
 
-  test('close_workspace ends the process with status 0 while the download waits for the server', async () => {
+  // Closed from the window manager, so the page's own close flow sends the
+  // last checkpoint and close_workspace, and no WebDriver script is running
+  // in the page when it goes.
+  test('closing the window ends the process with status 0 while the download waits for the server', async () => {
     await startCommand(context.session, 'install_formatter');
     await catalog.firstConnection;
-    await context.session.execute("VessaHost.invoke('close_workspace', {}).catch(() => {})");
+    await context.x.close(context.window.id);
     assert.equal(await context.app.exitStatus(5000), 0);
   });
 });
