@@ -253,8 +253,13 @@ class StalledServer {
     port_ = ntohs(address.sin_port);
   }
   std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/registry/"; }
-  // Waits for the next client; the connection stays open, unanswered, while held.
-  files::UniqueFd accept() { return files::UniqueFd(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC)); }
+  // Waits for the next client, at most 10 s; the connection stays open,
+  // unanswered, while held. Invalid when no client came.
+  files::UniqueFd accept() {
+    pollfd ready{listener_.get(), POLLIN, 0};
+    if (::poll(&ready, 1, 10'000) != 1) return files::UniqueFd();
+    return files::UniqueFd(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+  }
 
  private:
   files::UniqueFd listener_{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
@@ -270,10 +275,10 @@ TEST_F(RegistryStoreTest, CancellingKillsADownloadThatWaitsForTheServer) {
   std::thread fetch(
       [&] { result.set_value(registry::download(server.base() + "format-text-1.0.0.js", cancel.get_token())); });
   files::UniqueFd connection = server.accept();
-  ASSERT_GE(connection.get(), 0);
   cancel.request_stop();
   auto outcome = downloaded.get();
   fetch.join();
+  ASSERT_GE(connection.get(), 0) << "curl never connected";
   ASSERT_TRUE(std::holds_alternative<registry::Download>(outcome)) << error_text(std::get<shell::Error>(outcome));
   const auto& download = std::get<registry::Download>(outcome);
   EXPECT_FALSE(download.succeeded);
@@ -289,6 +294,7 @@ TEST_F(RegistryStoreTest, AnInstallCancelledWhileDownloadingFailsAndStoresNothin
   files::UniqueFd connection = server.accept();
   runtime.cancel();
   EXPECT_EQ(error_text(installed.get()), unreachable);
+  EXPECT_GE(connection.get(), 0) << "curl never connected";
   EXPECT_FALSE(fs::exists(stored));
 }
 

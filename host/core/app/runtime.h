@@ -13,8 +13,12 @@ namespace vessa {
 class Runtime {
  public:
   // Panels wait for the user and downloads for the network; a few of them at
-  // once must not hold up each other, hence more blocking threads than workers.
+  // once must not hold up each other.
   explicit Runtime(std::size_t workers = default_workers(), std::size_t blocking_threads = 8);
+  // Cancels, then lets the pools finish what they hold.
+  ~Runtime() { cancel(); }
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
 
   // Runs a command task on a worker thread. The task must not wait on a panel
   // or the network.
