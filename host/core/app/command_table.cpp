@@ -1,7 +1,6 @@
 #include "core/app/command_table.h"
 
 #include "core/app/runtime.h"
-
 #include "core/files/clipboard_command.h"
 #include "core/files/export_file.h"
 #include "core/files/open.h"
