@@ -3,12 +3,14 @@
 // close_workspace.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import { createServer } from 'node:net';
 import { join } from 'node:path';
-import { before, describe, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { recordEvents, takeEvents } from './lib/events.mjs';
 import { useApp } from './lib/fixture.mjs';
 import { quietInterface, releaseInterface } from './lib/interface.mjs';
+import { startCommand } from './lib/panels.mjs';
 
 // Over the page's transport: records the name of every command the page
 // sends; a command named in `__held` waits until `__release()`, one named in
@@ -96,5 +98,48 @@ describe('close protocol', () => {
     const stored = JSON.parse(readFileSync(join(context.app.dataHome, 'app.vessa.editor/workspace-v1.json'), 'utf8'));
     assert.deepEqual(stored.tabs.map(({ name, dirty }) => [name, dirty]), [['雾散之前.md', true]]);
     assert.ok(stored.tabs[0].source.startsWith('bye# 雾散之前'));
+  });
+});
+
+// A catalog server on 127.0.0.1 that takes the connection and never answers.
+async function startStalledCatalog() {
+  const sockets = [];
+  let connected;
+  const firstConnection = new Promise((resolve) => (connected = resolve));
+  const server = createServer((socket) => {
+    sockets.push(socket);
+    connected();
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/registry/`,
+    firstConnection,
+    stop: () => {
+      for (const socket of sockets) socket.destroy();
+      server.close();
+    },
+  };
+}
+
+describe('close with a formatter download in flight', () => {
+  let catalog;
+  before(async () => {
+    catalog = await startStalledCatalog();
+    process.env.VESSA_REGISTRY_URL = catalog.url;
+  });
+  const context = useApp();
+  after(() => {
+    delete process.env.VESSA_REGISTRY_URL;
+    catalog?.stop();
+  });
+
+  // Closed from the window manager, so the page's own close flow sends the
+  // last checkpoint and close_workspace, and no WebDriver script is running
+  // in the page when it goes.
+  test('closing the window ends the process with status 0 while the download waits for the server', async () => {
+    await startCommand(context.session, 'install_formatter');
+    await catalog.firstConnection;
+    await context.x.close(context.window.id);
+    assert.equal(await context.app.exitStatus(5000), 0);
   });
 });

@@ -26,10 +26,10 @@ struct ExpectedCommand {
 
 // The page's contract, in table order.
 const std::vector<ExpectedCommand> expected_table{
-    {"open_documents", Arguments, {}, Async},
-    {"save_document", Arguments, {{"id", SessionIdOrNull}, {"name", Text}, {"source", Text}}, Async},
+    {"open_documents", Arguments, {}, Blocking},
+    {"save_document", Arguments, {{"id", SessionIdOrNull}, {"name", Text}, {"source", Text}}, Blocking},
     {"forget_document", Arguments, {{"id", SessionId}}, Async},
-    {"save_export", Arguments, {{"name", Text}, {"base64", Text}}, Async},
+    {"save_export", Arguments, {{"name", Text}, {"base64", Text}}, Blocking},
     {"copy_text", Arguments, {{"text", Text}}, Main},
     {"checkpoint_workspace", Arguments, {{"workspace", Object}}, Async},
     {"recover_workspace", Arguments, {}, Async},
@@ -37,7 +37,7 @@ const std::vector<ExpectedCommand> expected_table{
     {"cache_draft_media", Binary, {}, Main},
     {"read_draft_media", Arguments, {{"id", Text}}, Async},
     {"formatter_installed", Arguments, {}, Main},
-    {"install_formatter", Arguments, {}, Async},
+    {"install_formatter", Arguments, {}, Blocking},
     {"read_formatter", Arguments, {}, Async},
     {"remove_formatter", Arguments, {}, Main},
 };

@@ -29,6 +29,7 @@ const std::vector<Command> test_table{
     {"echo_async", Input::Arguments, {{"text", ArgType::Text}}, RunsOn::Async, gated_echo},
     {"throws_main", Input::Arguments, {}, RunsOn::Main, throws},
     {"throws_async", Input::Arguments, {}, RunsOn::Async, throws},
+    {"throws_blocking", Input::Arguments, {}, RunsOn::Blocking, throws},
 };
 
 class DispatcherTest : public testing::Test {
@@ -64,7 +65,7 @@ TEST_F(DispatcherTest, AsyncCommandReturnsAtOnceAndRepliesFromAWorker) {
 }
 
 TEST_F(DispatcherTest, ABodyThatThrowsAnswersItsDescription) {
-  for (auto name : {"throws_main", "throws_async"}) {
+  for (auto name : {"throws_main", "throws_async", "throws_blocking"}) {
     SCOPED_TRACE(name);
     Caller caller;
     dispatcher.dispatch(caller.call(name, Json::object(), &window));
@@ -95,19 +96,21 @@ TEST_F(DispatcherTest, ACallWithoutAWindowIsRefused) {
   EXPECT_EQ(error_text(caller.wait().answer), "no calling window");
 }
 
-TEST_F(DispatcherTest, CloseWorkspaceDestroysTheCallingWindowAndAnswersNull) {
+TEST_F(DispatcherTest, CloseWorkspaceDestroysTheCallingWindowAnswersNullAndCancelsBlockingSteps) {
   Caller caller;
   real.dispatch(caller.call("close_workspace", Json::object(), &window));
   ASSERT_TRUE(caller.replied());
   EXPECT_EQ(std::get<Json>(caller.wait().answer), nullptr);
   EXPECT_EQ(window.destroyed, 1);
+  EXPECT_TRUE(runtime.cancelled().stop_requested());
 }
 
-TEST_F(DispatcherTest, CloseWorkspaceAnswersTheDestroyError) {
+TEST_F(DispatcherTest, CloseWorkspaceAnswersTheDestroyErrorAndCancelsNothing) {
   window.destroy_error = shell::Error{"window is gone"};
   Caller caller;
   real.dispatch(caller.call("close_workspace", Json::object(), &window));
   EXPECT_EQ(error_text(caller.wait().answer), "window is gone");
+  EXPECT_FALSE(runtime.cancelled().stop_requested());
 }
 
 }  // namespace

@@ -94,6 +94,22 @@ class Caller {
   std::shared_future<Reply> reply_ = promise_->get_future().share();
 };
 
+// Holds waiting threads until it goes out of scope, whatever happened before:
+// declared after the runtime whose tasks wait on it, a failed assertion cannot
+// leave the runtime joining threads that never wake.
+class Gate {
+ public:
+  Gate() = default;
+  Gate(const Gate&) = delete;
+  Gate& operator=(const Gate&) = delete;
+  ~Gate() { open_.set_value(); }
+  std::shared_future<void> opened() const { return opened_; }
+
+ private:
+  std::promise<void> open_;
+  std::shared_future<void> opened_ = open_.get_future().share();
+};
+
 // The error text of an answer, or a note of what came instead, for assertions.
 inline std::string error_text(const shell::Answer& answer) {
   if (auto* error = std::get_if<shell::Error>(&answer)) return error->text;

@@ -1,7 +1,9 @@
 #include "core/files/names.h"
 
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +51,26 @@ TEST(FileNames, ValidateExtensionAcceptsExactlyTheTenDocumentTypes) {
     auto error = validate_extension(path);
     ASSERT_TRUE(error) << path;
     EXPECT_EQ(error->text, unsupported);
+  }
+}
+
+TEST(FileNames, AnyCaseGlobFoldsEveryLetterAndKeepsTheRest) {
+  EXPECT_EQ(any_case_glob("md"), "*.[mM][dD]");
+  EXPECT_EQ(any_case_glob("JSONL"), "*.[jJ][sS][oO][nN][lL]");
+  EXPECT_EQ(any_case_glob("7z"), "*.7[zZ]");
+}
+
+// The open panel's filter shows a file exactly when opening it passes the
+// extension check (fnmatch reads these globs the way GTK's filter does).
+TEST(FileNames, PanelFilterGlobsMatchWhatTheHostAccepts) {
+  auto filtered = [](const std::string& name) {
+    return std::ranges::any_of(accepted_extensions, [&](std::string_view extension) {
+      return ::fnmatch(any_case_glob(extension).c_str(), name.c_str(), 0) == 0;
+    });
+  };
+  for (std::string name : {"Notes.Md", "data.Json", "NOTES.MD", "list.NdJson", "a.YML", "table.Tsv", "x.markdown",
+                           "README", "a.markdown.bak", "notes.rtf", "a.mdx", "a.md.", "a.json5", "md"}) {
+    EXPECT_EQ(filtered(name), !validate_extension(name)) << name;
   }
 }
 

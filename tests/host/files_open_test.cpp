@@ -142,6 +142,19 @@ TEST_F(OpenDocumentsTest, ANameThatIsNotUtf8FailsTheWholeCallButEarlierSessionsS
   EXPECT_EQ(sessions.at(1).path, good);
 }
 
+// A session's path goes into the workspace file as text; one that is not
+// UTF-8 would come back altered and bind the tab to a file that is not there.
+TEST_F(OpenDocumentsTest, AFileWhosePathIsNotUtf8IsAnErrorEntryAndGetsNoSession) {
+  fs::create_directory(dir / "\xFF");
+  write_file(dir / "\xFF" / "notes.md", "inside");
+  fs::create_symlink(dir / "\xFF" / "notes.md", dir / "link.md");
+  fs::path plain = file("plain.md", "plain");
+  EXPECT_EQ(open_ok({dir / "\xFF" / "notes.md", dir / "link.md", plain}),
+            (Json{{"files", {opened(1, "plain.md", "plain")}},
+                  {"errors", {"notes.md（文件路径需要是 UTF-8）", "link.md（文件路径需要是 UTF-8）"}}}));
+  EXPECT_EQ(snapshot().size(), 1u);
+}
+
 TEST_F(OpenDocumentsTest, ForgettingFreesIdsForReuseAndAnUnknownIdIsNoError) {
   auto a = file("a.md", "a"), b = file("b.md", "b"), c = file("c.md", "c"), d = file("d.md", "d");
   open_ok({a, b});

@@ -224,6 +224,17 @@ TEST_F(SaveDocumentTest, SaveAsRefusesTargetsItMayNotReplaceAndLeavesThemUntouch
   EXPECT_TRUE(dir.temporary_files().empty());
 }
 
+TEST_F(SaveDocumentTest, SaveAsIntoAFolderWhoseNameIsNotUtf8IsRefusedAndWritesNothing) {
+  fs::create_directory(dir / "\xFF");
+  fs::create_directory_symlink(dir / "\xFF", dir / "alias");
+  for (const fs::path& chosen : {dir / "\xFF" / "new.md", dir / "alias" / "new.md"}) {
+    SCOPED_TRACE(chosen);
+    EXPECT_EQ(error_text(save_as(chosen, "text")), "文件路径需要是 UTF-8");
+  }
+  EXPECT_TRUE(fs::is_empty(dir / "\xFF"));
+  EXPECT_TRUE(snapshot().empty());
+}
+
 TEST_F(SaveDocumentTest, TheDocumentsOwnFileIsRefusedAsASaveAsTarget) {
   SessionId id = open_file("a.md", "one");
   EXPECT_EQ(error_text(save_as(dir / "." / "a.md", "two")), "目标已经在当前窗口中打开，请选择其他文件名");

@@ -23,6 +23,7 @@
 #include "core/app/dispatcher.h"
 #include "core/files/system.h"
 #include "core/media/id.h"
+#include "core/registry/download.h"
 #include "core/registry/verify.h"
 #include "fake_shell.h"
 #include "files_fixture.h"
@@ -136,10 +137,10 @@ class RegistryStoreTest : public testing::Test {
   fs::path stored = app.data_dir() / "plugins" / "format-text-1.0.0.js";
   const std::string script = "self.onmessage = (event) => postMessage(event.data); // 格式化\n";
 
-  // install runs its download on the blocking pool, so it is called from a task.
+  // install waits for the network, so it is called from a blocking task.
   shell::Answer install(const Package& package, const std::string& base) {
     std::promise<shell::Answer> answer;
-    runtime.spawn([&] { answer.set_value(registry::install(runtime, app, package, base)); });
+    runtime.spawn_blocking([&] { answer.set_value(registry::install(runtime.cancelled(), app, package, base)); });
     return answer.get_future().get();
   }
   std::string read(const Package& package) {
@@ -234,6 +235,67 @@ TEST_F(RegistryStoreTest, UnreachableServiceFails) {
     base = gone.base();
   }
   EXPECT_EQ(error_text(install(package_for(script), base)), unreachable);
+}
+
+// Listens on 127.0.0.1 and leaves every request unanswered.
+class StalledServer {
+ public:
+  StalledServer() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener_.get(), 8) != 0 ||
+        ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("cannot listen: " + files::system_text(errno));
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/registry/"; }
+  // Waits for the next client, at most 10 s; the connection stays open,
+  // unanswered, while held. Invalid when no client came.
+  files::UniqueFd accept() {
+    pollfd ready{listener_.get(), POLLIN, 0};
+    if (::poll(&ready, 1, 10'000) != 1) return files::UniqueFd();
+    return files::UniqueFd(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+  }
+
+ private:
+  files::UniqueFd listener_{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+  std::uint16_t port_ = 0;
+};
+
+// curl would wait for its own time-out and then say so; killed, it says nothing.
+TEST_F(RegistryStoreTest, CancellingKillsADownloadThatWaitsForTheServer) {
+  StalledServer server;
+  std::stop_source cancel;
+  std::promise<std::variant<registry::Download, shell::Error>> result;
+  auto downloaded = result.get_future();
+  std::thread fetch(
+      [&] { result.set_value(registry::download(server.base() + "format-text-1.0.0.js", cancel.get_token())); });
+  files::UniqueFd connection = server.accept();
+  cancel.request_stop();
+  auto outcome = downloaded.get();
+  fetch.join();
+  ASSERT_GE(connection.get(), 0) << "curl never connected";
+  ASSERT_TRUE(std::holds_alternative<registry::Download>(outcome)) << error_text(std::get<shell::Error>(outcome));
+  const auto& download = std::get<registry::Download>(outcome);
+  EXPECT_FALSE(download.succeeded);
+  EXPECT_EQ(download.diagnostics, "");
+}
+
+TEST_F(RegistryStoreTest, AnInstallCancelledWhileDownloadingFailsAndStoresNothing) {
+  StalledServer server;
+  std::promise<shell::Answer> answer;
+  auto installed = answer.get_future();
+  runtime.spawn_blocking(
+      [&] { answer.set_value(registry::install(runtime.cancelled(), app, package_for(script), server.base())); });
+  files::UniqueFd connection = server.accept();
+  runtime.cancel();
+  EXPECT_EQ(error_text(installed.get()), unreachable);
+  EXPECT_GE(connection.get(), 0) << "curl never connected";
+  EXPECT_FALSE(fs::exists(stored));
 }
 
 TEST_F(RegistryStoreTest, AlteredStoredPackageIsRefusedOnEveryRead) {

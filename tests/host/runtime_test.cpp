@@ -5,8 +5,12 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <latch>
+#include <memory>
 #include <stdexcept>
 #include <thread>
+
+#include "fake_shell.h"
 
 namespace vessa {
 namespace {
@@ -19,41 +23,49 @@ T await(std::future<T>& future) {
   return future.get();
 }
 
-struct BlockingRun {
-  std::thread::id task_thread;
-  std::thread::id job_thread;
-  std::variant<int, shell::Error> result;
-};
-
-BlockingRun run_blocking_from_task(Runtime& runtime, std::function<int()> job) {
-  std::promise<BlockingRun> done;
-  auto future = done.get_future();
-  runtime.spawn([&] {
-    BlockingRun run;
-    run.task_thread = std::this_thread::get_id();
-    run.result = runtime.run_blocking<int>([&] {
-      run.job_thread = std::this_thread::get_id();
-      return job();
+// Parks `count` tasks, each until `release` opens; returns once all have started.
+void park(Runtime& runtime, void (Runtime::*spawn)(std::function<void()>), std::size_t count,
+          std::shared_future<void> release) {
+  auto started = std::make_shared<std::latch>(static_cast<std::ptrdiff_t>(count));
+  for (std::size_t i = 0; i < count; ++i) {
+    (runtime.*spawn)([started, release] {
+      started->count_down();
+      release.wait();
     });
-    done.set_value(run);
-  });
-  return await(future);
+  }
+  started->wait();
 }
 
-TEST(Runtime, BlockingJobRunsOnItsOwnPoolAndHandsBackItsValue) {
-  Runtime runtime;
-  auto run = run_blocking_from_task(runtime, [] { return 42; });
-  EXPECT_EQ(std::get<int>(run.result), 42);
-  EXPECT_NE(run.job_thread, run.task_thread);
-  EXPECT_NE(run.job_thread, std::this_thread::get_id());
-  EXPECT_NE(run.task_thread, std::this_thread::get_id());
+// With one pool's threads all parked, a task of the other pool still runs.
+TEST(Runtime, BlockingTasksAndCommandTasksNeverWaitForEachOther) {
+  struct Case {
+    const char* parked;
+    void (Runtime::*park_with)(std::function<void()>);
+    void (Runtime::*then)(std::function<void()>);
+  };
+  const Case cases[] = {
+      {"blocking pool", &Runtime::spawn_blocking, &Runtime::spawn},
+      {"workers", &Runtime::spawn, &Runtime::spawn_blocking},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.parked);
+    Runtime runtime(2, 2);
+    test::Gate release;  // opens before the runtime joins its threads
+    park(runtime, test.park_with, 2, release.opened());
+    std::promise<std::thread::id> ran;
+    auto ran_on = ran.get_future();
+    (runtime.*test.then)([&] { ran.set_value(std::this_thread::get_id()); });
+    EXPECT_NE(await(ran_on), std::this_thread::get_id());
+  }
 }
 
-TEST(Runtime, BlockingJobThatThrowsBecomesAnError) {
+TEST(Runtime, CancelReachesTheTokenOfEveryBlockingStep) {
   Runtime runtime;
-  auto run = run_blocking_from_task(runtime, []() -> int { throw std::runtime_error("panel could not be shown"); });
-  ASSERT_TRUE(std::holds_alternative<shell::Error>(run.result));
-  EXPECT_EQ(std::get<shell::Error>(run.result).text, "panel could not be shown");
+  std::stop_token before = runtime.cancelled();
+  EXPECT_FALSE(before.stop_requested());
+  runtime.cancel();
+  EXPECT_TRUE(before.stop_requested());
+  EXPECT_TRUE(runtime.cancelled().stop_requested());
 }
 
 TEST(Runtime, TwoTasksRunAtTheSameTime) {

@@ -17,7 +17,9 @@ struct ArgSpec {
   ArgType type;
 };
 
-enum class RunsOn { Main, Async };
+// Main: inline on the main thread. Async: a task on a worker. Blocking: a task
+// that waits on a panel or a download, on the runtime's blocking pool.
+enum class RunsOn { Main, Async, Blocking };
 enum class Input { Arguments, Binary };
 
 // What the dispatcher supplies to a command body besides its arguments.

@@ -92,9 +92,11 @@ void Dispatcher::dispatch(shell::Invocation invocation) {
 
   CallContext context{app_, *invocation.window, runtime_, files_};
   if (command->runs_on == RunsOn::Main) return invocation.reply(run_body(*command, context, call));
-  runtime_.spawn([command, context, call = std::move(call), reply = std::move(invocation.reply)]() mutable {
+  auto task = [command, context, call = std::move(call), reply = std::move(invocation.reply)]() mutable {
     reply(run_body(*command, context, call));
-  });
+  };
+  if (command->runs_on == RunsOn::Blocking) return runtime_.spawn_blocking(std::move(task));
+  runtime_.spawn(std::move(task));
 }
 
 const Command* Dispatcher::find(std::string_view name) const {

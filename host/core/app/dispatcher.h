@@ -1,6 +1,6 @@
 #pragma once
 // Routes one page call to its command: exact-name lookup, argument decoding,
-// then the body inline (Main) or as a runtime task (Async).
+// then the body inline (Main) or as a runtime task (Async, Blocking).
 #include <optional>
 #include <string>
 #include <vector>

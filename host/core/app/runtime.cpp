@@ -5,16 +5,13 @@
 
 namespace vessa {
 
-namespace {
-// Panels wait for the user and downloads for the network; a few of them at
-// once must not hold up each other.
-constexpr std::size_t blocking_threads = 8;
+Runtime::Runtime(std::size_t workers, std::size_t blocking_threads)
+    : blocking_(blocking_threads), workers_(workers) {}
 
-std::size_t worker_threads() { return std::max(2u, std::thread::hardware_concurrency()); }
-}  // namespace
-
-Runtime::Runtime() : blocking_(blocking_threads), workers_(worker_threads()) {}
+std::size_t Runtime::default_workers() { return std::max(2u, std::thread::hardware_concurrency()); }
 
 void Runtime::spawn(std::function<void()> task) { workers_.submit(std::move(task)); }
+
+void Runtime::spawn_blocking(std::function<void()> task) { blocking_.submit(std::move(task)); }
 
 }  // namespace vessa

@@ -1,46 +1,43 @@
 #pragma once
 // The async runtime: a worker pool for command tasks and a separate pool for
-// blocking jobs (panels, downloads), so a long job never starves the workers.
-#include <exception>
+// tasks with a blocking step (panels, downloads), so a task that waits for the
+// user or the network never holds a worker that other commands need.
+#include <cstddef>
 #include <functional>
-#include <future>
-#include <memory>
-#include <string>
-#include <variant>
+#include <stop_token>
 
 #include "core/app/task_pool.h"
-#include "shell/shell.h"
 
 namespace vessa {
 
 class Runtime {
  public:
-  Runtime();
-  // Runs a command task on a worker thread.
+  // Panels wait for the user and downloads for the network; a few of them at
+  // once must not hold up each other.
+  explicit Runtime(std::size_t workers = default_workers(), std::size_t blocking_threads = 8);
+  // Cancels, then lets the pools finish what they hold.
+  ~Runtime() { cancel(); }
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // Runs a command task on a worker thread. The task must not wait on a panel
+  // or the network.
   void spawn(std::function<void()> task);
-  // Runs a job on the blocking pool and waits for it (call from a task, never
-  // from the main thread). A job that throws fails with its description.
-  template <class T>
-  std::variant<T, shell::Error> run_blocking(std::function<T()> job);
+  // Runs a command task that has a blocking step on the blocking pool: its
+  // wait never occupies a worker.
+  void spawn_blocking(std::function<void()> task);
+
+  // Asks blocking steps in flight to give up, and later ones to give up at
+  // once: with the window gone nobody waits for their answers.
+  void cancel() { cancel_.request_stop(); }
+  std::stop_token cancelled() const { return cancel_.get_token(); }
+
+  static std::size_t default_workers();
 
  private:
-  // Declared first so it is destroyed last: draining tasks may still hand it jobs.
+  std::stop_source cancel_;
   TaskPool blocking_;
   TaskPool workers_;
 };
-
-template <class T>
-std::variant<T, shell::Error> Runtime::run_blocking(std::function<T()> job) {
-  auto task = std::make_shared<std::packaged_task<T()>>(std::move(job));
-  auto result = task->get_future();
-  blocking_.submit([task] { (*task)(); });
-  try {
-    return result.get();
-  } catch (const std::exception& error) {
-    return shell::Error{error.what()};
-  } catch (...) {
-    return shell::Error{"blocking job failed"};
-  }
-}
 
 }  // namespace vessa

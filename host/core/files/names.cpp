@@ -36,6 +36,25 @@ std::optional<shell::Error> validate_extension(const std::filesystem::path& path
   return shell::Error{"支持 Markdown、TXT、JSON、YAML、CSV 和 TSV"};
 }
 
+std::optional<shell::Error> validate_path_text(const std::filesystem::path& path) {
+  if (is_valid_utf8(path.native())) return std::nullopt;
+  return shell::Error{"文件路径需要是 UTF-8"};
+}
+
+std::string any_case_glob(std::string_view extension) {
+  std::string glob = "*.";
+  for (char c : extension) {
+    char lower = ascii_lower(c);
+    char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
+    if (lower == upper) {
+      glob += c;
+    } else {
+      glob += {'[', lower, upper, ']'};
+    }
+  }
+  return glob;
+}
+
 std::variant<std::string, shell::Error> file_name(const std::filesystem::path& path) {
   auto name = last_component(path);
   if (!name || !is_valid_utf8(*name)) return shell::Error{"无法识别文件名"};

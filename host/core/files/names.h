@@ -22,6 +22,14 @@ std::optional<std::string> extension(const std::filesystem::path& path);
 // Fails with "支持 Markdown、TXT、JSON、YAML、CSV 和 TSV" unless the extension is accepted.
 std::optional<shell::Error> validate_extension(const std::filesystem::path& path);
 
+// Fails with "文件路径需要是 UTF-8" unless the whole path is valid UTF-8. Session
+// paths go into the workspace file as JSON text and must come back byte for byte.
+std::optional<shell::Error> validate_path_text(const std::filesystem::path& path);
+
+// A file-name glob for names ending in "." and `extension` in any ASCII letter
+// case, "md" → "*.[mM][dD]": the open panel's filter lists what the host accepts.
+std::string any_case_glob(std::string_view extension);
+
 // The last component as UTF-8 text; "无法识别文件名" for none ("/", "..") or non-UTF-8.
 std::variant<std::string, shell::Error> file_name(const std::filesystem::path& path);
 

@@ -6,21 +6,17 @@
 #include "core/files/read.h"
 #include "core/json/object.h"
 #include "core/files/open_files.h"
-#include "core/app/runtime.h"
 
 namespace vessa::files {
 
 namespace {
 
 using Chosen = std::vector<std::filesystem::path>;
-using PanelResult = std::variant<Chosen, shell::Error>;
 
+// Waits for the user: the command runs on the blocking pool for this.
 std::variant<Chosen, shell::Error> ask_for_files(CallContext& context) {
   shell::FileFilter filter{"文稿", {accepted_extensions.begin(), accepted_extensions.end()}};
-  auto job = context.runtime.run_blocking<PanelResult>(
-      [&context, filter] { return context.app.dialogs().open_files(context.window, filter); });
-  if (auto* failed = std::get_if<shell::Error>(&job)) return std::move(*failed);
-  return std::move(std::get<PanelResult>(job));
+  return context.app.dialogs().open_files(context.window, filter);
 }
 
 std::optional<SessionId> session_for(const Sessions& sessions, const std::filesystem::path& path) {
@@ -37,6 +33,7 @@ std::variant<SessionId, shell::Error> session_of(Sessions& sessions, const std::
   std::error_code failure;
   std::filesystem::path path = std::filesystem::canonical(chosen, failure);
   if (failure) return shell::Error{failure.message()};
+  if (auto error = validate_path_text(path)) return std::move(*error);
   if (auto id = session_for(sessions, path)) return *id;
   auto text = readable_source(path);
   if (auto* error = std::get_if<shell::Error>(&text)) return std::move(*error);

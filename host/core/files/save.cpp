@@ -60,6 +60,7 @@ std::optional<SaveOutcome> save_to_new_file(CallContext& context, const std::str
   if (auto error = validate_extension(path)) return SaveOutcome{std::move(*error)};
   auto named = file_name(path);
   if (auto* error = std::get_if<shell::Error>(&named)) return SaveOutcome{std::move(*error)};
+  if (auto error = validate_path_text(path)) return SaveOutcome{std::move(*error)};
 
   auto locked = context.files.lock();
   if (auto* error = std::get_if<shell::Error>(&locked)) return SaveOutcome{std::move(*error)};

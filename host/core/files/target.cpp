@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "core/files/utf8.h"
-#include "core/app/runtime.h"
 
 namespace vessa::files {
 
@@ -32,11 +31,7 @@ std::variant<std::filesystem::path, shell::Error> target_path(const std::filesys
 std::variant<std::optional<std::filesystem::path>, shell::Error> save_target(CallContext& context,
                                                                              std::string_view name) {
   if (!is_bare_file_name(name)) return shell::Error{"文件名无效"};
-  using Choice = std::variant<std::optional<std::filesystem::path>, shell::Error>;
-  auto job = context.runtime.run_blocking<Choice>(
-      [&context, name = std::string(name)] { return context.app.dialogs().save_file(context.window, name); });
-  if (auto* failed = std::get_if<shell::Error>(&job)) return std::move(*failed);
-  return std::move(std::get<Choice>(job));
+  return context.app.dialogs().save_file(context.window, name);
 }
 
 }  // namespace vessa::files

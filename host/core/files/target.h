@@ -16,7 +16,8 @@ namespace vessa::files {
 std::variant<std::filesystem::path, shell::Error> target_path(const std::filesystem::path& path);
 
 // Checks that `name` is a bare file name ("文件名无效" before any panel), then
-// shows the save panel over the calling window as a blocking job. nullopt: dismissed.
+// shows the save panel over the calling window and waits for it (a command
+// that calls this runs on the blocking pool). nullopt: dismissed.
 std::variant<std::optional<std::filesystem::path>, shell::Error> save_target(CallContext& context,
                                                                              std::string_view name);
 

@@ -81,7 +81,17 @@ std::optional<shell::Error> TemporaryFile::sync() {
 
 std::optional<shell::Error> TemporaryFile::rename_over(const std::filesystem::path& target) {
   if (::rename(path_.c_str(), target.c_str()) != 0) return system_error(errno);
+  // The new name lives in the directory: flushed, it survives a power cut.
+  // A failed flush is not reported: the data is in place, and a failure would
+  // have the user retry a save that succeeded.
+  sync_directory(path_.parent_path());
   path_.clear();
+  return std::nullopt;
+}
+
+std::optional<shell::Error> sync_directory(const std::filesystem::path& directory) {
+  UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0 || ::fsync(fd.get()) != 0) return system_error(errno);
   return std::nullopt;
 }
 

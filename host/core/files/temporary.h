@@ -26,7 +26,9 @@ class TemporaryFile {
   std::optional<shell::Error> write_all(std::string_view bytes);
   // Data and metadata to stable storage.
   std::optional<shell::Error> sync();
-  // Renames the file over `target`; after success it is no longer removed.
+  // Renames the file over `target` in the same directory, then flushes the
+  // directory; after a successful rename it is no longer removed, and only a
+  // failed rename is an error.
   std::optional<shell::Error> rename_over(const std::filesystem::path& target);
 
  private:
@@ -35,5 +37,8 @@ class TemporaryFile {
   UniqueFd fd_;
   std::filesystem::path path_;  // empty once renamed or moved from
 };
+
+// Flushes a directory's entries (names created, renamed, removed) to stable storage.
+std::optional<shell::Error> sync_directory(const std::filesystem::path& directory);
 
 }  // namespace vessa::files

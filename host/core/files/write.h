@@ -1,5 +1,6 @@
 #pragma once
-// Atomic replacement of a file: a flushed temporary file beside it, renamed over it.
+// Atomic replacement of a file: a flushed temporary file beside it, renamed
+// over it, then the directory flushed. Every file the host writes goes this way.
 #include <filesystem>
 #include <optional>
 #include <string_view>

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 #include "core/files/system.h"
@@ -86,7 +88,7 @@ std::variant<int, shell::Error> wait_for(pid_t child) {
 
 }  // namespace
 
-std::variant<Download, shell::Error> download(const std::string& url) {
+std::variant<Download, shell::Error> download(const std::string& url, std::stop_token cancelled) {
   auto out = make_pipe();
   if (auto* failure = std::get_if<shell::Error>(&out)) return std::move(*failure);
   auto err = make_pipe();
@@ -117,7 +119,12 @@ std::variant<Download, shell::Error> download(const std::string& url) {
   stderr_pipe.write = UniqueFd();
 
   Download result;
-  auto drained = drain(std::move(stdout_pipe.read), std::move(stderr_pipe.read), result.body, result.diagnostics);
+  std::optional<shell::Error> drained;
+  {
+    // Gone before the child is reaped, so the signal can never reach a reused pid.
+    std::stop_callback kill_curl(cancelled, [child] { ::kill(child, SIGKILL); });
+    drained = drain(std::move(stdout_pipe.read), std::move(stderr_pipe.read), result.body, result.diagnostics);
+  }
   auto status = wait_for(child);
   if (drained) return std::move(*drained);
   if (auto* failure = std::get_if<shell::Error>(&status)) return std::move(*failure);

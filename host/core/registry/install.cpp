@@ -2,6 +2,7 @@
 #include <string>
 #include <utility>
 
+#include "core/app/runtime.h"
 #include "core/files/write.h"
 #include "core/registry/registry.h"
 #include "core/registry/download.h"
@@ -11,15 +12,13 @@
 
 namespace vessa::registry {
 
-shell::Answer install(Runtime& runtime, const shell::App& app, const Package& package, std::string_view base) {
+shell::Answer install(std::stop_token cancelled, const shell::App& app, const Package& package,
+                      std::string_view base) {
   if (!package.file) return shell::Error{"插件文件名缺失"};
   auto url = registry_url(base, *package.file);
   if (auto* failure = std::get_if<shell::Error>(&url)) return std::move(*failure);
 
-  using Fetched = std::variant<Download, shell::Error>;
-  auto job = runtime.run_blocking<Fetched>([url = std::get<std::string>(url)] { return download(url); });
-  if (auto* failure = std::get_if<shell::Error>(&job)) return std::move(*failure);
-  auto& fetched = std::get<Fetched>(job);
+  auto fetched = download(std::get<std::string>(url), cancelled);
   if (auto* failure = std::get_if<shell::Error>(&fetched)) return std::move(*failure);
   const Download& downloaded = std::get<Download>(fetched);
   if (!downloaded.succeeded) return shell::Error{"无法下载插件，请检查目录服务是否可达"};
@@ -41,7 +40,7 @@ shell::Answer install(Runtime& runtime, const shell::App& app, const Package& pa
 shell::Answer install_formatter(CallContext& context, Call&) {
   auto formatter = package();
   if (auto* failure = std::get_if<shell::Error>(&formatter)) return std::move(*failure);
-  return install(context.runtime, context.app, std::get<Package>(formatter), endpoint());
+  return install(context.runtime.cancelled(), context.app, std::get<Package>(formatter), endpoint());
 }
 
 }  // namespace vessa::registry

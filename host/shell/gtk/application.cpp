@@ -26,6 +26,7 @@ std::optional<Error> ShellApp::run(const char* program) {
   // The host takes no command-line arguments of GTK's.
   char* arguments[] = {const_cast<char*>(program), nullptr};
   g_application_run(G_APPLICATION(app_.get()), 1, arguments);
+  calls_.wait_all();
   return build_error_;
 }
 
@@ -35,7 +36,8 @@ void ShellApp::start() {
   register_ipc_scheme(context_.get(),
                       {
                           .caller = [this](WebKitWebView* view) { return caller(view); },
-                          .dispatch = [this](Invocation call) { handlers_.on_invoke(*this, std::move(call)); },
+                          .dispatch =
+                              [this](Invocation call) { handlers_.on_invoke(*this, calls_.track(std::move(call))); },
                       });
   if (config_.automation) {
     allow_automation(context_.get(), g_get_prgname(), [this] {

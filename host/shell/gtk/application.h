@@ -11,6 +11,7 @@
 
 #include "dialogs.h"
 #include "gobject_ptr.h"
+#include "pending_calls.h"
 #include "shell/shell.h"
 #include "window.h"
 
@@ -49,6 +50,9 @@ class ShellApp final : public App {
   // Destroyed windows stay here until the end: open calls may still name them.
   std::vector<std::unique_ptr<ShellWindow>> windows_;
   std::optional<Error> build_error_;
+  // Waited for at the end of run(), while every member still stands: the
+  // tasks behind the calls use them.
+  PendingCalls calls_;
 };
 
 }  // namespace vessa::shell::gtk

@@ -5,6 +5,8 @@
 #include <future>
 #include <memory>
 
+#include "chosen_files.h"
+#include "core/files/names.h"
 #include "gobject_ptr.h"
 #include "main_thread.h"
 #include "window.h"
@@ -25,13 +27,9 @@ struct Panel {
   Promise outcome;
 };
 
-Chosen chosen_files(GtkFileChooser* chooser) {
-  Chosen paths;
+Outcome chosen_files(GtkFileChooser* chooser) {
   GSList* files = gtk_file_chooser_get_files(chooser);
-  for (GSList* file = files; file; file = file->next) {
-    GCharPtr path(g_file_get_path(G_FILE(file->data)));
-    if (path) paths.emplace_back(path.get());
-  }
+  Outcome paths = local_paths(files);
   g_slist_free_full(files, g_object_unref);
   return paths;
 }
@@ -70,11 +68,9 @@ std::variant<std::vector<std::filesystem::path>, Error> ShellDialogs::open_files
     gtk_file_chooser_set_select_multiple(chooser, TRUE);
     GtkFileFilter* patterns = gtk_file_filter_new();
     gtk_file_filter_set_name(patterns, filter.name.c_str());
-    for (const std::string& extension : filter.extensions) {
-      gtk_file_filter_add_pattern(patterns, ("*." + extension).c_str());
-      GCharPtr upper(g_ascii_strup(extension.c_str(), -1));
-      gtk_file_filter_add_pattern(patterns, ("*." + std::string(upper.get())).c_str());
-    }
+    // GTK 3 globs are case-sensitive; the host accepts "Notes.Md" and "data.Json".
+    for (const std::string& extension : filter.extensions)
+      gtk_file_filter_add_pattern(patterns, files::any_case_glob(extension).c_str());
     gtk_file_chooser_add_filter(chooser, patterns);
   });
 }

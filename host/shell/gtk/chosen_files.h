@@ -1,0 +1,18 @@
+#pragma once
+// What a file panel's choice is as local paths.
+#include <gio/gio.h>
+
+#include <filesystem>
+#include <variant>
+#include <vector>
+
+#include "shell/shell.h"
+
+namespace vessa::shell::gtk {
+
+// The local path of every chosen file, in order. A location without one (a
+// network place the system offers no path for) fails the whole choice with a
+// text naming it, rather than vanishing from it.
+std::variant<std::vector<std::filesystem::path>, Error> local_paths(GSList* files);
+
+}  // namespace vessa::shell::gtk
