@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   webkit2gtk-driver xvfb xauth xclip libx11-dev libxtst-dev chromium
   clang libclang-rt-14-dev curl
-  librsvg2-bin desktop-file-utils appstream libglib2.0-bin file
+  librsvg2-bin desktop-file-utils appstream libglib2.0-bin file x11-utils
 )
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 
