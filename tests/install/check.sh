@@ -46,15 +46,18 @@ appstreamcli validate-tree --no-net "$root" || fail "appstreamcli rejects the in
 
 # GIO, as a file manager uses it: the type it detects for a small sample of each
 # extension must list the installed program among its recommended applications.
+# The user's own data and settings stay out; the entry is found only if its
+# program is on PATH.
 update-desktop-database -q "$share/applications"
+desktop=(env PATH="$root/bin:$PATH" XDG_DATA_DIRS="$share:/usr/share"
+  XDG_DATA_HOME="$dest/home/data" XDG_CONFIG_HOME="$dest/home/config" GIO_USE_VFS=local)
 samples=$dest/samples
 mkdir "$samples"
 while IFS='|' read -r extension content; do
   sample=$samples/sample.$extension
   printf '%b' "$content" >"$sample"
-  type=$(gio info -a standard::content-type "$sample" | sed -n 's/^ *standard::content-type: //p')
-  offered=$(PATH="$root/bin:$PATH" XDG_DATA_DIRS="$share:/usr/share" XDG_DATA_HOME="$dest/home" gio mime "$type" |
-    sed -n '/^Recommended applications:/,$p')
+  type=$("${desktop[@]}" gio info -a standard::content-type "$sample" | sed -n 's/^ *standard::content-type: //p')
+  offered=$("${desktop[@]}" gio mime "$type" | sed -n '/^Recommended applications:/,$p')
   grep -qF "$app.desktop" <<<"$offered" || fail "$app is not offered for .$extension ($type)"
 done <<'SAMPLES'
 md|# Notes\n\n- one\n
