@@ -17,6 +17,10 @@ trap 'rm -rf "$dest"' EXIT
 root=$dest$PREFIX
 share=$root/share
 entry=$share/applications/$app.desktop
+metainfo=$share/metainfo/$app.metainfo.xml
+for file in "$entry" "$metainfo"; do
+  [ -f "$file" ] || { echo "FAIL: $file is not installed"; exit 1; }
+done
 
 # The program, and the formatter package its preview site serves, read from
 # the install prefix rather than from this checkout.
