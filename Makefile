@@ -5,8 +5,9 @@ JOBS ?= 2
 PORT ?= 1420
 FUZZ_SECONDS ?= 30
 FUZZ_TARGETS = workspace_file media_ref
+PREFIX ?= /usr/local
 
-.PHONY: run test deps ui build test-host test-ui test-desktop fuzz bench clean
+.PHONY: run test deps ui build install test-host test-ui test-desktop test-install fuzz bench clean
 
 run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -17,7 +18,7 @@ run: build
 	fi
 
 test: build
-	$(MAKE) test-host test-ui test-desktop fuzz
+	$(MAKE) test-host test-ui test-desktop test-install fuzz
 
 deps:
 	@scripts/install-deps.sh
@@ -25,9 +26,20 @@ deps:
 ui: deps
 	npm run --silent build
 
+# The prefix is configured, not only given at install time: the installed
+# program is built to find its data under it.
 build: ui
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
 	cmake --build $(BUILD) -j$(JOBS)
+
+# Installs under $(DESTDIR)$(PREFIX). The icon cache and the desktop database
+# are refreshed only for a real install, and only where their tools exist.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@if [ -z "$(DESTDIR)" ]; then \
+	  if command -v gtk-update-icon-cache >/dev/null; then gtk-update-icon-cache -q -t -f "$(PREFIX)/share/icons/hicolor" || true; fi; \
+	  if command -v update-desktop-database >/dev/null; then update-desktop-database -q "$(PREFIX)/share/applications" || true; fi; \
+	fi
 
 test-host:
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
@@ -37,6 +49,9 @@ test-ui:
 
 test-desktop:
 	node --test --test-concurrency=1 tests/desktop/
+
+test-install:
+	BUILD="$(BUILD)" PREFIX="$(PREFIX)" tests/install/check.sh
 
 # Each libFuzzer target for FUZZ_SECONDS, starting from its seeds in fuzz/corpus.
 # New inputs go to a scratch directory, never into the repository; an input

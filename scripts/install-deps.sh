@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   webkit2gtk-driver xvfb xauth xclip libx11-dev libxtst-dev chromium
   clang libclang-rt-14-dev curl
+  librsvg2-bin desktop-file-utils appstream libglib2.0-bin file x11-utils
 )
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 
@@ -26,9 +27,13 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 fi
 
-# npm ci only when the lockfile changed since the last install.
+# npm ci only when the lockfile changed since the last install. A node_modules
+# that is a link belongs to another checkout: npm ci would empty that checkout's
+# folder through the link, so it is left to its owner.
 stamp=node_modules/.vessa-lock
-if ! cmp -s package-lock.json "$stamp" 2>/dev/null; then
+if [ -L node_modules ]; then
+  cmp -s package-lock.json "$stamp" 2>/dev/null || echo "node_modules is a link and does not match package-lock.json; run npm ci where it points" >&2
+elif ! cmp -s package-lock.json "$stamp" 2>/dev/null; then
   npm ci --no-audit --no-fund
   cp package-lock.json "$stamp"
 fi

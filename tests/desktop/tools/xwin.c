@@ -40,10 +40,19 @@ static long window_pid(Display* display, Window window) {
   return pid;
 }
 
+/* A window listed by XQueryTree can be gone before it is asked about (a popup
+ * closing). Xlib's default handler would end the program on that BadWindow;
+ * this one lets the failing call return its failure instead. */
+static XErrorHandler default_handler;
+static int skip_vanished(Display* display, XErrorEvent* error) {
+  return error->error_code == BadWindow ? 0 : default_handler(display, error);
+}
+
 static int find(Display* display, long pid) {
   Window root = DefaultRootWindow(display), parent, *children = NULL;
   unsigned int count = 0;
   if (!XQueryTree(display, root, &root, &parent, &children, &count)) return fail("cannot list windows");
+  default_handler = XSetErrorHandler(skip_vanished);
   for (unsigned int i = 0; i < count; i++) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
@@ -51,7 +60,7 @@ static int find(Display* display, long pid) {
     if (window_pid(display, children[i]) != pid) continue;
     int x, y;
     Window child;
-    XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
+    if (!XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child)) continue;
     printf("0x%lx %d %d %d %d\n", children[i], x, y, attributes.width, attributes.height);
   }
   if (children) XFree(children);
