@@ -76,15 +76,13 @@ describe('attachments in the desktop app', () => {
 
   const run = (script) => app.session.execute(script);
 
-  test('a picture chosen from the insert dialog is cached by its hash and is back after a restart', async () => {
-    const dataHome = mkdtempSync(join(scratch, 'data-'));
-    const picturePath = join(scratch, 'harbour map.png');
-    writeFileSync(picturePath, png);
-    await start(dataHome);
+  // A new draft, the insert dialog's "图片" chosen with a real key (the page
+  // may open a file chooser only from a user's action), then the file;
+  // resolves to the toast that ends the insertion.
+  async function insertPicture(path) {
+    await run("document.getElementById('toast').hidden = true");
     await run("document.getElementById('new-button').click()");
     await run("document.getElementById('insert-button').click()");
-    // A real key on the choice: the page may open a file chooser only from a
-    // user's action.
     await run(`[...document.querySelectorAll('#dialog-body .dialog-choice')].find((node) => node.textContent === '图片').focus()`);
     await x.key(window.id, 'Return');
     const accept = await waitInPage(app.session, 'the chooser asked for', `
@@ -93,12 +91,18 @@ describe('attachments in the desktop app', () => {
     assert.equal(accept, 'image/png,image/jpeg,image/gif,image/webp,image/avif');
     // A web view under WebDriver never shows a file chooser: the driver
     // answers it, with the file given to the input.
-    await app.session.sendKeys(await app.session.findElement('#media-input'), picturePath);
-
-    const toast = await waitInPage(app.session, 'the toast', `
+    await app.session.sendKeys(await app.session.findElement('#media-input'), path);
+    return waitInPage(app.session, 'the toast', `
       const toast = document.getElementById('toast');
       return toast.hidden ? null : toast.textContent;`);
-    assert.equal(toast, '附件已插入并保存到草稿');
+  }
+
+  test('a picture chosen from the insert dialog is cached by its hash and is back after a restart', async () => {
+    const dataHome = mkdtempSync(join(scratch, 'data-'));
+    const picturePath = join(scratch, 'harbour map.png');
+    writeFileSync(picturePath, png);
+    await start(dataHome);
+    assert.equal(await insertPicture(picturePath), '附件已插入并保存到草稿');
     assert.equal(await run("return document.querySelector('#content .cm-content').cmTile.root.view.state.doc.toString()"),
       '\n\n![harbour map.png](<./assets/harbour map.png>)\n');
     assert.deepEqual(await waitInPage(app.session, 'the picture', shownPicture), { alt: 'harbour map.png', blob: true });
@@ -107,13 +111,18 @@ describe('attachments in the desktop app', () => {
     const id = createHash('sha256').update(png).digest('hex');
     assert.deepEqual(readdirSync(cache), [id]);
     assert.deepEqual(readFileSync(join(cache, id)), png);
+
+    // The same bytes in a second draft: one cache file, one id.
+    assert.equal(await insertPicture(picturePath), '附件已插入并保存到草稿');
+    assert.deepEqual(readdirSync(cache), [id]);
     const workspace = JSON.parse(readFileSync(join(dataHome, 'app.vessa.editor/workspace-v1.json'), 'utf8'));
-    const tab = workspace.tabs.find((entry) => entry.name === '未命名-5.md');
-    assert.deepEqual(tab.media, [{ id, name: 'harbour map.png', type: 'image/png', kind: 'image' }]);
+    const drafts = workspace.tabs.filter((entry) => entry.name.startsWith('未命名-')).map(({ name, media }) => ({ name, media }));
+    const media = [{ id, name: 'harbour map.png', type: 'image/png', kind: 'image' }];
+    assert.deepEqual(drafts, [{ name: '未命名-5.md', media }, { name: '未命名-6.md', media }]);
 
     await stop();
     await start(dataHome);
-    assert.equal(await run("return document.querySelector('#tabs .tab.active .tab-name').title"), '未命名-5.md');
+    assert.equal(await run("return document.querySelector('#tabs .tab.active .tab-name').title"), '未命名-6.md');
     assert.deepEqual(await waitInPage(app.session, 'the restored picture', shownPicture), { alt: 'harbour map.png', blob: true });
     assert.deepEqual(readdirSync(cache), [id], 'a referenced file is kept at start');
 

@@ -30,9 +30,14 @@ function installProbe() {
       keys.onerror = () => reject(keys.error);
     };
   });
-  // Settles once `id` is gone from the database.
-  window.prunedOf = async (id) => {
-    while ((await window.storedIds()).includes(id)) await new Promise((resolve) => { setTimeout(resolve, 50); });
+  // Sets `gone` once `id` has left the database.
+  window.watchGone = (id) => {
+    window.gone = false;
+    const check = async () => {
+      if ((await window.storedIds()).includes(id)) setTimeout(check, 50);
+      else window.gone = true;
+    };
+    check();
   };
   window.putStored = (id, text) => new Promise((resolve, reject) => {
     const open = indexedDB.open('vessa-markdown-attachments', 1);
@@ -216,6 +221,63 @@ describe('attachments in the browser', () => {
     assert.equal((await insertThrough('图片', picture('max.png', Buffer.alloc(6291456)))).toast, inserted);
   });
 
+  test('the reference goes through the source view, or straight into a record shown nowhere', async () => {
+    await newDraft();
+    await page.keyboard.insertText('源码');
+    await page.click('#modes [data-mode="source"]');
+    await page.focus('#content .cm-content');
+    await page.keyboard.press('Control+End');
+    assert.equal((await insertThrough('图片', picture('source.png'))).toast, inserted);
+    assert.equal(await editorText(), '源码\n\n![source.png](<./assets/source.png>)\n');
+
+    // The chooser is still open when the user moves to another tab.
+    await clearToast();
+    await page.click('#insert-button');
+    const chooser = page.waitForEvent('filechooser');
+    await page.click('#dialog-body .dialog-choice:has-text("图片")');
+    await page.click('#files .file[title="雾散之前.md"]');
+    await (await chooser).setFiles(picture('away.png'));
+    assert.equal(await nextToast(), inserted);
+    await page.click('#tabs .tab-name[title="未命名-5.md"]');
+    await page.click('#modes [data-mode="write"]');
+    assert.equal(await editorText(),
+      '源码\n\n![source.png](<./assets/source.png>)\n\n\n![away.png](<./assets/away.png>)\n');
+    await picturesDecoded();
+    assert.deepEqual(await shownMedia(), ['img source.png true', 'img away.png true']);
+    assert.equal(await page.isVisible('#dirty'), true);
+  });
+
+  test('concurrent loads of one entry share a single read', async () => {
+    await load();
+    const outcome = await page.evaluate(async () => {
+      const file = new File(['bytes'], 'in.png', { type: 'image/png' });
+      const id = await VessaAssets.store(file);
+      let reads = 0;
+      const get = IDBObjectStore.prototype.get;
+      IDBObjectStore.prototype.get = function (...args) {
+        reads += 1;
+        return get.apply(this, args);
+      };
+      const entry = { id, name: 'shown.png', type: 'image/png', kind: 'image' };
+      const [first, second] = await Promise.all([VessaAssets.hydrate(entry), VessaAssets.hydrate(entry)]);
+      const again = await VessaAssets.hydrate(entry);
+      const missing = await VessaAssets.hydrate({ id: '0'.repeat(32), name: 'x.png', type: 'image/png', kind: 'image' })
+        .then(() => 'loaded', String);
+      IDBObjectStore.prototype.get = get;
+      return {
+        reads,
+        same: first === entry && second === entry && again === entry,
+        file: [entry.file.name, entry.file.type, await entry.file.text()],
+        url: entry.url.startsWith('blob:'),
+        loading: 'loading' in entry,
+        missing,
+      };
+    });
+    assert.deepEqual(outcome, {
+      reads: 2, same: true, file: ['shown.png', 'image/png', 'bytes'], url: true, loading: false, missing: 'Error: 草稿附件已缺失',
+    });
+  });
+
   test('the 65th attachment is refused even when the references are gone from the text', async () => {
     const media = Array.from({ length: 64 }, (_, index) => ({
       id: index.toString(16).padStart(32, '0'), name: `${index}.png`, type: 'image/png', kind: 'image',
@@ -344,7 +406,8 @@ describe('attachments in the browser', () => {
     // Earlier tests' tabs left their bytes too: only the kept one stays.
     await page.reload({ waitUntil: 'load' });
     await page.evaluate(installProbe);
-    await page.evaluate((id) => window.prunedOf(id), stray);
+    await page.evaluate((id) => window.watchGone(id), stray);
+    await page.waitForFunction(() => window.gone);
     assert.deepEqual(await storedIds(), [kept]);
     await page.locator('#content img.wm-media').waitFor();
     assert.deepEqual(problems, []);
