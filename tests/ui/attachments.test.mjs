@@ -247,7 +247,7 @@ describe('attachments in the browser', () => {
     assert.equal(await page.isVisible('#dirty'), true);
   });
 
-  test('concurrent loads of one entry share a single read', async () => {
+  test('concurrent loads of one entry, or of one id, share a single read', async () => {
     await load();
     const outcome = await page.evaluate(async () => {
       const file = new File(['bytes'], 'in.png', { type: 'image/png' });
@@ -259,7 +259,9 @@ describe('attachments in the browser', () => {
         return get.apply(this, args);
       };
       const entry = { id, name: 'shown.png', type: 'image/png', kind: 'image' };
-      const [first, second] = await Promise.all([VessaAssets.hydrate(entry), VessaAssets.hydrate(entry)]);
+      // The same bytes under another name, as in a second document.
+      const twin = { id, name: 'twin.png', type: 'image/png', kind: 'image' };
+      const [first, second] = await Promise.all([VessaAssets.hydrate(entry), VessaAssets.hydrate(entry), VessaAssets.hydrate(twin)]);
       const again = await VessaAssets.hydrate(entry);
       const missing = await VessaAssets.hydrate({ id: '0'.repeat(32), name: 'x.png', type: 'image/png', kind: 'image' })
         .then(() => 'loaded', String);
@@ -269,12 +271,14 @@ describe('attachments in the browser', () => {
         same: first === entry && second === entry && again === entry,
         file: [entry.file.name, entry.file.type, await entry.file.text()],
         url: entry.url.startsWith('blob:'),
+        twin: [twin.file.name, twin.url !== entry.url],
         loading: 'loading' in entry,
         missing,
       };
     });
     assert.deepEqual(outcome, {
-      reads: 2, same: true, file: ['shown.png', 'image/png', 'bytes'], url: true, loading: false, missing: 'Error: 草稿附件已缺失',
+      reads: 2, same: true, file: ['shown.png', 'image/png', 'bytes'], url: true, twin: ['twin.png', true], loading: false,
+      missing: 'Error: 草稿附件已缺失',
     });
   });
 
