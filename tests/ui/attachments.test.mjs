@@ -304,10 +304,11 @@ describe('attachments in the browser', () => {
   });
 
   describe('paste and drop into the writing editor', () => {
-    // Dispatches a paste or a drop of one file on the writing editor; a drop
-    // lands at the end of the text.
-    function deliver(kind, { name, mimeType, buffer }, plainText = null) {
-      return page.evaluate(({ kind, name, mimeType, bytes, plainText }) => {
+    // Dispatches a paste or a drop of one file on the writing editor. A drop
+    // lands on whatever is at the end of the text, or `margin` pixels left of
+    // the column's start on the first line.
+    function deliver(kind, { name, mimeType, buffer }, { plainText = null, margin = null } = {}) {
+      return page.evaluate(({ kind, name, mimeType, bytes, plainText, margin }) => {
         const content = document.querySelector('#content .cm-content');
         const { view } = content.cmTile.root;
         const data = new DataTransfer();
@@ -317,11 +318,14 @@ describe('attachments in the browser', () => {
           content.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
           return;
         }
-        const at = view.coordsAtPos(view.state.doc.length);
-        content.dispatchEvent(new DragEvent('drop', {
-          dataTransfer: data, clientX: at.left, clientY: (at.top + at.bottom) / 2, bubbles: true, cancelable: true,
-        }));
-      }, { kind, name, mimeType, bytes: buffer.toString('base64'), plainText });
+        const at = view.coordsAtPos(margin === null ? view.state.doc.length : 0);
+        const x = margin === null ? at.left : content.getBoundingClientRect().left - margin;
+        const y = (at.top + at.bottom) / 2;
+        const target = document.elementFromPoint(x, y);
+        for (const type of ['dragover', 'drop']) {
+          target.dispatchEvent(new DragEvent(type, { dataTransfer: data, clientX: x, clientY: y, bubbles: true, cancelable: true }));
+        }
+      }, { kind, name, mimeType, bytes: buffer.toString('base64'), plainText, margin });
     }
 
     async function draftWith(text) {
@@ -343,7 +347,7 @@ describe('attachments in the browser', () => {
     test('a paste that also carries plain text pastes the text', async () => {
       await draftWith('前文');
       const before = await storedIds();
-      await deliver('paste', picture('image.png'), '文字');
+      await deliver('paste', picture('image.png'), { plainText: '文字' });
       assert.equal(await editorText(), '文字前文');
       assert.deepEqual(await storedIds(), before);
       assert.equal(await page.textContent('#toast'), '');
@@ -362,6 +366,13 @@ describe('attachments in the browser', () => {
       await deliver('drop', picture('notes.pdf', Buffer.from('%PDF'), 'application/pdf'));
       assert.equal(await nextToast(), sizeRefusal);
       assert.deepEqual((await shownMedia()).sort(), ['audio voice.wav true', 'img drop.png true']);
+      // Beside the column, on the first line.
+      await clearToast();
+      const before = await editorText();
+      await deliver('drop', picture('margin.png'), { margin: 10 });
+      assert.equal(await nextToast(), inserted);
+      assert.equal(await editorText(), `\n\n![margin.png](<./assets/margin.png>)\n${before}`);
+      assert.equal(page.url(), `${served.host.url}index.html`);
     });
   });
 
