@@ -319,7 +319,7 @@ describe('documents and tabs', () => {
     const all = await palette('');
     assert.deepEqual(all.map(([label]) => label), [...commandLabels, ...Object.keys(samples)]);
     assert.deepEqual(all.filter(([, disabled]) => !disabled).map(([label]) => label),
-      ['打开本地文件', '新建文档', '下载源文件', '关闭文档', '压缩副本', '打开大文件示例', ...Object.keys(samples)]);
+      ['打开本地文件', '新建文档', '下载源文件', '关闭文档', '插入附件', '压缩副本', '打开大文件示例', ...Object.keys(samples)]);
     assert.equal(await page.textContent('#dialog-title'), '快速打开与命令');
     assert.equal(await page.getAttribute('#panel', 'class'), 'command-panel');
     assert.equal(await page.evaluate(() => document.activeElement.matches('#panel input.field[type="search"]')), true);

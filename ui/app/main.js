@@ -1,4 +1,5 @@
 // The application shell: start-up.
+import { wireAttachments } from './attachments.js';
 import { paintIcon } from './dom.js';
 import { wireFileActions } from './file-actions.js';
 import { createDraft, importFiles, openFiles, saveLabel } from './files.js';
@@ -36,6 +37,7 @@ wireSlashKeys();
 wireViewControls();
 wireFileActions();
 wireRecovery();
+wireAttachments();
 
 // The first view shows the restored tabs, with the formats that follow from
 // whether the formatter is installed; one render covers both, because every

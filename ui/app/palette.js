@@ -1,8 +1,9 @@
 // The command palette: quick open for every record plus the shell's commands.
+import { showInsert } from './attachments.js';
 import { closeDrawers } from './columns.js';
 import { showCompression } from './compression.js';
 import { el, icon } from './dom.js';
-import { activeDoc, closeDoc, openDoc } from './documents.js';
+import { activeDoc, closeDoc, format, openDoc } from './documents.js';
 import { closePanel, showPanel } from './dialog.js';
 import { createDraft, openFiles, saveLabel } from './files.js';
 import { makeLargeDemo } from './large-demo.js';
@@ -21,7 +22,7 @@ function commandEntries() {
     { label: saveLabel, icon: 'download', action: doc && downloadDoc },
     ...(shell.desktop ? [{ label: '另存为…', icon: 'file', action: doc && (() => saveDocument(doc, true)) }] : []),
     { label: '关闭文档', icon: 'close', action: doc && (() => closeDoc(doc.id)) },
-    { label: '插入附件', icon: 'attach' },
+    { label: '插入附件', icon: 'attach', action: doc && !doc.large && format(doc) === 'Markdown' && showInsert },
     { label: '工作台布局', icon: 'layout' },
     { label: '压缩副本', icon: 'archive', action: doc && showCompression },
     { label: '打开大文件示例', icon: 'layers', action: makeLargeDemo },

@@ -2,6 +2,7 @@
 // still holds only its four samples.
 import { newDocument } from './documents.js';
 import { decodeDocument } from './files.js';
+import { pruneStoredMedia } from './media-load.js';
 import { recoveryKey } from './recovery.js';
 import { largeThreshold, shell } from './state.js';
 import { flash } from './toast.js';
@@ -27,6 +28,7 @@ export async function restoreWorkspace() {
   shell.tabs = tabs;
   const active = Number.isSafeInteger(stored.active) ? tabs[stored.active] : undefined;
   shell.activeId = active ?? tabs[0] ?? null;
+  pruneStoredMedia();
   if (Array.isArray(stored.missing) && stored.missing.length > 0) flash(`未能重开 ${stored.missing.join('、')}`);
 }
 

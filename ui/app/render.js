@@ -1,6 +1,6 @@
 // Turns the active record into what the window shows: the chrome on every
 // call, the content area only when the record or its view kind changes.
-import { hydrateDocumentMedia } from './attachments.js';
+import { hydrateDocumentMedia } from './media-load.js';
 import { showChrome } from './chrome.js';
 import { button, el } from './dom.js';
 import { activeDoc, format, isStructured } from './documents.js';

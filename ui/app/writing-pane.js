@@ -1,4 +1,5 @@
 // The live-preview writing editor for Markdown records.
+import { insertFiles } from './attachments.js';
 import { trackTyping } from './chrome.js';
 import { el } from './dom.js';
 import { onDocumentEdit } from './edit.js';
@@ -18,6 +19,7 @@ export function mountWriting(doc) {
       trackTyping();
     },
     onCursor: scheduleSlash,
+    onFiles: (files, from, to) => insertFiles(doc, files, from, to),
   });
   view.writingEditor = { doc, view: handle };
   refreshInspector(doc);

@@ -1,8 +1,10 @@
-// The update listener that reports edits and the slash trigger. It lives in
-// a compartment so that a reused state takes the new mount's callbacks.
+// The update listener that reports edits and the slash trigger, and the
+// handler of pasted or dropped files. They live in a compartment so that a
+// reused state takes the new mount's callbacks.
 import { Compartment } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { documentText } from './document-text.js';
+import { fileInput } from './file-input.js';
 import { slashAtCursor } from './slash-query.js';
 
 export const listenerSlot = new Compartment();
@@ -19,11 +21,12 @@ export function slashTrigger(state) {
   return slashAtCursor.test(state.sliceDoc(from, main.head));
 }
 
-export function changeListener(onChange, onCursor) {
-  return EditorView.updateListener.of((update) => {
+export function changeListener(onChange, onCursor, onFiles) {
+  const listener = EditorView.updateListener.of((update) => {
     if (update.docChanged) onChange(documentText(update.state.doc));
     if (onCursor && (update.docChanged || update.selectionSet || update.focusChanged)) {
       onCursor(slashTrigger(update.state));
     }
   });
+  return onFiles ? [listener, fileInput(onFiles)] : listener;
 }

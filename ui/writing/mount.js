@@ -64,8 +64,8 @@ function reused(previous, source, listener) {
   };
 }
 
-export function mount(parent, { source, media = new Map(), previous, onChange, onCursor, textOnly = false }) {
-  const listener = changeListener(onChange, onCursor);
+export function mount(parent, { source, media = new Map(), previous, onChange, onCursor, onFiles, textOnly = false }) {
+  const listener = changeListener(onChange, onCursor, onFiles);
   const { state, scrollTo } = previous
     ? reused(previous, source, listener)
     : { state: freshState(source, textOnly, media, listener) };

@@ -76,6 +76,18 @@ export class Session {
     return this.call('POST', '/execute/async', { script, args });
   }
 
+  // The id of the first element that matches the CSS `selector`.
+  async findElement(selector) {
+    const found = await this.call('POST', '/element', { using: 'css selector', value: selector });
+    return Object.values(found)[0];
+  }
+
+  // On a file input, `text` is the path of the file to choose: the driver
+  // answers the page's file chooser itself and shows none.
+  sendKeys(element, text) {
+    return this.call('POST', `/element/${element}/value`, { text });
+  }
+
   setScriptTimeout(ms) {
     return this.call('POST', '/timeouts', { script: ms });
   }

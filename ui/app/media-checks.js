@@ -1,0 +1,39 @@
+// What an attachment file may be, and how its name and reference are written.
+export const maxMediaBytes = 6291456;
+export const maxMediaPerDocument = 64;
+
+export const mediaAccept = {
+  image: 'image/png,image/jpeg,image/gif,image/webp,image/avif',
+  audio: 'audio/mpeg,audio/wav,audio/mp4,audio/ogg,audio/x-m4a,.m4a',
+};
+
+const imageTypes = new Set(mediaAccept.image.split(','));
+const audioTypes = new Set(['audio/mpeg', 'audio/wav', 'audio/mp4', 'audio/ogg', 'audio/x-m4a']);
+
+// The type an attachment is stored with: browsers report WAV under an old
+// name, and some report nothing for M4A.
+export function mediaType(file) {
+  if (file.type === 'audio/x-wav') return 'audio/wav';
+  if (file.type === '' && /\.m4a$/i.test(file.name)) return 'audio/mp4';
+  return file.type;
+}
+
+// "image", "audio", or null for anything else.
+export function mediaKind(file) {
+  if (imageTypes.has(file.type)) return 'image';
+  if (audioTypes.has(mediaType(file))) return 'audio';
+  return null;
+}
+
+// Characters that would end the reference or the path early, or turn it into
+// something else: a backtick opens inline code, which hides the whole link.
+const unsafe = /[()[\]<>\\/\r\n#%?`]/g;
+
+export function safeMediaName(name) {
+  return name.replace(unsafe, '_');
+}
+
+// The angle brackets keep spaces in the path legal.
+export function mediaReference(kind, name) {
+  return `\n\n${kind === 'image' ? '!' : ''}[${name}](<./assets/${name}>)\n`;
+}
