@@ -6,6 +6,7 @@
 #include "automation.h"
 #include "clipboard.h"
 #include "core/app/data_dir.h"
+#include "handed_files.h"
 #include "ipc_scheme.h"
 #include "main_thread.h"
 #include "origin.h"
@@ -18,15 +19,67 @@ ShellApp::ShellApp(const AppConfig& config, const Handlers& handlers, std::files
     : config_(config),
       handlers_(handlers),
       data_dir_(std::move(data_dir)),
-      // Not unique: no session bus needed, and every launch gets its own window.
-      app_(gtk_application_new(config.identifier.c_str(), G_APPLICATION_NON_UNIQUE)) {}
+      // One instance per user and session bus: a later launch hands its files
+      // over to this one.
+      app_(gtk_application_new(config.identifier.c_str(), G_APPLICATION_HANDLES_OPEN)) {}
 
 std::optional<Error> ShellApp::run(const char* program) {
-  g_signal_connect_swapped(app_.get(), "activate", G_CALLBACK(+[](ShellApp* self) { self->start(); }), this);
+  if (handed_to_running_instance()) return std::nullopt;
+  if (auto error = handlers_.on_primary(data_dir_)) return error;
+  g_signal_connect_swapped(app_.get(), "activate", G_CALLBACK(+[](ShellApp* self) { self->activate(); }), this);
+  g_signal_connect(app_.get(), "open", G_CALLBACK(on_open), this);
   // The host takes no command-line arguments of GTK's.
   char* arguments[] = {const_cast<char*>(program), nullptr};
   g_application_run(G_APPLICATION(app_.get()), 1, arguments);
   return build_error_;
+}
+
+// Without a session bus GApplication carries on alone, and so does this when
+// the bus refuses the registration; the data-directory lock then keeps a
+// second process off the same files.
+bool ShellApp::handed_to_running_instance() {
+  GApplication* app = G_APPLICATION(app_.get());
+  if (!g_application_register(app, nullptr, nullptr)) {
+    app_.reset(gtk_application_new(config_.identifier.c_str(), G_APPLICATION_NON_UNIQUE));
+    return false;
+  }
+  if (!g_application_get_is_remote(app)) return false;
+  std::vector<GPtr<GFile>> files;
+  std::vector<GFile*> list;
+  for (const auto& path : config_.files) {
+    files.emplace_back(g_file_new_for_path(path.c_str()));
+    list.push_back(files.back().get());
+  }
+  if (list.empty()) {
+    g_application_activate(app);
+  } else {
+    g_application_open(app, list.data(), static_cast<gint>(list.size()), "");
+  }
+  // The calls to the running instance expect no answer: make sure they left.
+  if (GDBusConnection* bus = g_application_get_dbus_connection(app)) g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+  return true;
+}
+
+void ShellApp::activate() {
+  if (started_) return present();
+  started_ = true;
+  if (!config_.files.empty()) {
+    std::vector<HandedFile> files(config_.files.begin(), config_.files.end());
+    handlers_.on_files_handed(*this, std::move(files));
+  }
+  start();
+}
+
+void ShellApp::on_open(GApplication*, GFile** files, gint count, gchar*, ShellApp* self) {
+  std::vector<HandedFile> handed;
+  for (gint i = 0; i < count; ++i) handed.push_back(handed_file(files[i]));
+  self->handlers_.on_files_handed(*self, std::move(handed));
+  // Handed over before this instance showed its window: the files wait for it.
+  if (self->started_) self->present();
+}
+
+void ShellApp::present() {
+  if (ShellWindow* main = live_window(config_.window.label)) main->present();
 }
 
 void ShellApp::start() {
@@ -63,6 +116,7 @@ WindowHooks ShellApp::window_hooks() {
       .destroyed = [this](Window&) { window_destroyed(); },
       .menu_chosen = [this](const std::string& id) { handlers_.on_menu(*this, id); },
       .quit_requested = [this] { request_exit(); },
+      .files_dropped = [this](std::vector<HandedFile> files) { handlers_.on_files_handed(*this, std::move(files)); },
   };
 }
 

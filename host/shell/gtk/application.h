@@ -32,6 +32,10 @@ class ShellApp final : public App {
   bool set_clipboard_text(std::string_view text) override;
 
  private:
+  bool handed_to_running_instance();
+  void activate();
+  static void on_open(GApplication*, GFile** files, gint count, gchar* hint, ShellApp* self);
+  void present();
   void start();
   std::optional<Error> open_window();
   WindowHooks window_hooks();
@@ -49,6 +53,7 @@ class ShellApp final : public App {
   // Destroyed windows stay here until the end: open calls may still name them.
   std::vector<std::unique_ptr<ShellWindow>> windows_;
   std::optional<Error> build_error_;
+  bool started_ = false;
 };
 
 }  // namespace vessa::shell::gtk

@@ -1,0 +1,148 @@
+// Files reaching the app from outside: the command line, a second launch
+// (handed to the running instance over a private session bus, or refused on
+// the data directory when there is no bus) and a drop from another program.
+import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { after, afterEach, before, describe, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { appWindow, launchApp, runApp } from './lib/app.mjs';
+import { startBus } from './lib/bus.mjs';
+import { startDisplay } from './lib/display.mjs';
+import { xwin } from './lib/xwin.mjs';
+
+const dataDirName = 'app.vessa.editor';
+const unsupported = '支持 Markdown、TXT、JSON、YAML、CSV 和 TSV';
+
+// What the page shows: its tabs, the active one's text, the toast, where it is.
+function readShown() {
+  const content = document.querySelector('#content .cm-content');
+  const toast = document.getElementById('toast');
+  return {
+    tabs: [...document.querySelectorAll('#tabs .tab-name')].map((name) => name.title),
+    active: document.querySelector('#tabs .tab.active .tab-name')?.title ?? null,
+    text: content ? content.cmTile.root.view.state.doc.toString() : null,
+    toast: toast.hidden ? null : toast.textContent,
+    location: location.href,
+  };
+}
+
+describe('files handed to the desktop app', () => {
+  let display;
+  let x;
+  let app;
+  let bus;
+  let dir;
+
+  before(async () => {
+    display = await startDisplay();
+    x = xwin(display.name);
+  });
+  afterEach(async () => {
+    await app?.stop();
+    app = null;
+    bus?.stop();
+    bus = null;
+    if (dir) rmSync(dir, { recursive: true, force: true });
+  });
+  after(() => display?.stop());
+
+  // A fresh folder with the given files in it.
+  function folder(files) {
+    dir = mkdtempSync(join(tmpdir(), 'vessa-launch-'));
+    for (const [name, text] of Object.entries(files)) writeFileSync(join(dir, name), text);
+    return dir;
+  }
+
+  const shown = () => app.session.execute(`return (${readShown})()`);
+
+  async function waitForShown(what, accept, timeoutMs = 10000) {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const value = await shown();
+      if (accept(value)) return value;
+      if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}; saw ${JSON.stringify(value)}`);
+      await sleep(25);
+    }
+  }
+
+  test('a file on the command line opens as a tab, resolved against the working directory', async () => {
+    const cwd = folder({ 'notes.md': '# Notes\n\nFrom the shell.\n', 'page.html': '<p>' });
+    mkdirSync(join(cwd, 'sub'));
+    app = await launchApp(display.name, { cwd: join(cwd, 'sub'), args: ['../notes.md', '--', '../page.html'] });
+    const state = await waitForShown('notes.md open', ({ active, toast }) => active === 'notes.md' && toast !== null);
+    assert.equal(state.text, '# Notes\n\nFrom the shell.\n');
+    assert.equal(state.tabs.filter((name) => name === 'notes.md').length, 1);
+    assert.equal(state.toast, `未打开 page.html（${unsupported}）`);
+  });
+
+  test('a second launch hands its file to the running instance over the session bus and exits 0', async () => {
+    const cwd = folder({ 'first.md': 'first\n', 'second.md': 'second\n' });
+    bus = await startBus();
+    app = await launchApp(display.name, { cwd, bus: bus.address, args: ['first.md'] });
+    await waitForShown('first.md open', ({ active }) => active === 'first.md');
+
+    // Asking for the version never goes near the bus or the running window.
+    const version = await runApp(display.name, { dataHome: app.dataHome, bus: bus.address, args: ['--version'] });
+    assert.deepEqual(version, { code: 0, stdout: 'Vessa Markdown 0.1.4\n', stderr: '' });
+
+    const second = await runApp(display.name, { dataHome: app.dataHome, bus: bus.address, cwd, args: ['second.md'] });
+    assert.equal(second.code, 0, second.stderr);
+    const state = await waitForShown('second.md open', ({ active }) => active === 'second.md');
+    assert.equal(state.text, 'second\n');
+    assert.ok(state.tabs.includes('first.md'));
+    assert.ok(app.alive());
+    assert.equal((await x.windows(app.pid)).length, 1);
+  });
+
+  test('without a bus a second launch is refused on the data directory and leaves it untouched', async () => {
+    const cwd = folder({ 'other.md': 'other\n' });
+    app = await launchApp(display.name, { dataHome: join(cwd, 'data'), args: [] });
+    // A new draft makes the first instance write its workspace file.
+    await app.session.execute("document.getElementById('new-button').click();");
+    const dataDir = join(app.dataHome, dataDirName);
+    const workspace = join(dataDir, 'workspace-v1.json');
+    await waitFor('the workspace file', () => {
+      try {
+        return readFileSync(workspace, 'utf8').includes('未命名-');
+      } catch {
+        return false;
+      }
+    });
+    // A checkpoint's temporary, as a crash between write and rename leaves it.
+    writeFileSync(join(dataDir, '.tmpAbC123'), 'half');
+    const before = { text: readFileSync(workspace), mtime: statSync(workspace).mtimeMs, names: readdirSync(dataDir).sort() };
+
+    const second = await runApp(display.name, { dataHome: app.dataHome, cwd, args: ['other.md'] });
+    assert.equal(second.code, 3);
+    assert.equal(second.stderr, `Vessa Markdown 已在运行：数据目录 ${dataDir} 正被另一个进程使用\n`);
+    assert.deepEqual(readFileSync(workspace), before.text);
+    assert.equal(statSync(workspace).mtimeMs, before.mtime);
+    assert.deepEqual(readdirSync(dataDir).sort(), before.names);
+    assert.ok(app.alive());
+    assert.ok(!(await shown()).tabs.includes('other.md'));
+  });
+
+  test('files dropped on the window open like launch files; the page stays where it is', async () => {
+    const files = folder({ 'dropped.md': 'dropped\n', 'image.png': 'png' });
+    app = await launchApp(display.name);
+    const before = await shown();
+    const window = await appWindow(x, app.pid);
+    const uris = [pathToFileURL(join(files, 'dropped.md')).href, pathToFileURL(join(files, 'image.png')).href, 'sftp://elsewhere/remote.md'];
+    await x.drop(window.id, window.x + window.width / 2, window.y + window.height / 2, ...uris);
+    const state = await waitForShown('dropped.md open', ({ active, toast }) => active === 'dropped.md' && toast !== null);
+    assert.equal(state.text, 'dropped\n');
+    assert.equal(state.toast, `未打开 image.png（${unsupported}）、sftp://elsewhere/remote.md（不是本机文件）`);
+    assert.equal(state.location, before.location);
+  });
+});
+
+async function waitFor(what, check, timeoutMs = 10000) {
+  const deadline = Date.now() + timeoutMs;
+  while (!check()) {
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(25);
+  }
+}
