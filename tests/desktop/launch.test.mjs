@@ -137,11 +137,47 @@ describe('files handed to the desktop app', () => {
     assert.equal(state.toast, `未打开 image.png（${unsupported}）、sftp://elsewhere/remote.md（不是本机文件）`);
     assert.equal(state.location, before.location);
   });
+
+  test('a drop while another file action waits on the host opens once that action ends', async () => {
+    const files = folder({ 'late.md': 'late\n' });
+    app = await launchApp(display.name);
+    const window = await appWindow(x, app.pid);
+    await waitFor('the start-up render', async () =>
+      app.session.execute("return performance.getEntriesByName('workspace-rendered').length > 0"),
+    );
+    // The open panel's command stays unanswered until released; the page
+    // counts its requests for handed files and the events it hears.
+    await app.session.execute(`
+      window.handedRequests = 0;
+      window.openEvents = 0;
+      VessaHost.listen('desktop-open-files', () => { window.openEvents += 1; });
+      const next = window.fetch;
+      window.fetch = function (resource, init) {
+        const command = String(resource).replace('ipc://localhost/', '');
+        if (command === 'open_handed_files') window.handedRequests += 1;
+        if (command !== 'open_documents') return next.call(this, resource, init);
+        return new Promise((resolve) => {
+          window.releaseOpen = () => resolve(new Response('{"files":[],"errors":[]}', {
+            headers: { 'Content-Type': 'application/json' },
+          }));
+        });
+      };
+      document.getElementById('open-button').click();`);
+    await x.drop(window.id, window.x + window.width / 2, window.y + window.height / 2, pathToFileURL(join(files, 'late.md')).href);
+    await waitFor('the event', async () => (await app.session.execute('return window.openEvents')) === 1);
+    assert.equal(await app.session.execute('return window.handedRequests'), 0);
+    assert.ok(!(await shown()).tabs.includes('late.md'));
+
+    await app.session.execute('window.releaseOpen();');
+    const state = await waitForShown('late.md open', ({ active }) => active === 'late.md');
+    assert.equal(state.text, 'late\n');
+    assert.equal(await app.session.execute('return window.handedRequests'), 1);
+  });
 });
 
 async function waitFor(what, check, timeoutMs = 10000) {
   const deadline = Date.now() + timeoutMs;
-  while (!check()) {
+  while (!(await check())) {
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
     await sleep(25);
   }
