@@ -89,7 +89,7 @@ describe('files handed to the desktop app', () => {
     assert.deepEqual(version, { code: 0, stdout: 'Vessa Markdown 0.1.4\n', stderr: '' });
 
     const second = await runApp(display.name, { dataHome: app.dataHome, bus: bus.address, cwd, args: ['second.md'] });
-    assert.equal(second.code, 0, second.stderr);
+    assert.deepEqual(second, { code: 0, stdout: '', stderr: '' });
     const state = await waitForShown('second.md open', ({ active }) => active === 'second.md');
     assert.equal(state.text, 'second\n');
     assert.ok(state.tabs.includes('first.md'));
@@ -99,9 +99,21 @@ describe('files handed to the desktop app', () => {
 
   test('without a bus a second launch is refused on the data directory and leaves it untouched', async () => {
     const cwd = folder({ 'other.md': 'other\n' });
-    app = await launchApp(display.name, { dataHome: join(cwd, 'data'), args: [] });
-    // A new draft makes the first instance write its workspace file.
-    await app.session.execute("document.getElementById('new-button').click();");
+    app = await launchApp(display.name, { dataHome: join(cwd, 'data') });
+    // The first instance's checkpoints pass until it has written its workspace
+    // file, then wait for good: from there on only another process could
+    // change the file.
+    await app.session.execute(`
+      window.checkpointsInFlight = 0;
+      window.holdCheckpoints = false;
+      const next = window.fetch;
+      window.fetch = function (resource, init) {
+        if (String(resource) !== 'ipc://localhost/checkpoint_workspace') return next.call(this, resource, init);
+        if (window.holdCheckpoints) return new Promise(() => {});
+        window.checkpointsInFlight += 1;
+        return next.call(this, resource, init).finally(() => { window.checkpointsInFlight -= 1; });
+      };
+      document.getElementById('new-button').click();`);
     const dataDir = join(app.dataHome, dataDirName);
     const workspace = join(dataDir, 'workspace-v1.json');
     await waitFor('the workspace file', () => {
@@ -111,6 +123,8 @@ describe('files handed to the desktop app', () => {
         return false;
       }
     });
+    await app.session.execute('window.holdCheckpoints = true;');
+    await waitFor('the last checkpoint', async () => (await app.session.execute('return window.checkpointsInFlight')) === 0);
     // A checkpoint's temporary, as a crash between write and rename leaves it.
     writeFileSync(join(dataDir, '.tmpAbC123'), 'half');
     const before = { text: readFileSync(workspace), mtime: statSync(workspace).mtimeMs, names: readdirSync(dataDir).sort() };
@@ -161,8 +175,13 @@ describe('files handed to the desktop app', () => {
             headers: { 'Content-Type': 'application/json' },
           }));
         });
-      };
-      document.getElementById('open-button').click();`);
+      };`);
+    // A click while the start-up's own request for handed files is still out
+    // is dropped like any file action then: click until the panel's command
+    // is the one in flight.
+    await waitFor('the open panel command in flight', () =>
+      app.session.execute("if (!window.releaseOpen) document.getElementById('open-button').click(); return Boolean(window.releaseOpen);"),
+    );
     await x.drop(window.id, window.x + window.width / 2, window.y + window.height / 2, pathToFileURL(join(files, 'late.md')).href);
     await waitFor('the event', async () => (await app.session.execute('return window.openEvents')) === 1);
     assert.equal(await app.session.execute('return window.handedRequests'), 0);

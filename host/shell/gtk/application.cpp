@@ -24,7 +24,11 @@ ShellApp::ShellApp(const AppConfig& config, const Handlers& handlers, std::files
       app_(gtk_application_new(config.identifier.c_str(), G_APPLICATION_HANDLES_OPEN)) {}
 
 std::optional<Error> ShellApp::run(const char* program) {
-  if (handed_to_running_instance()) return std::nullopt;
+  register_on_bus();
+  if (g_application_get_is_remote(G_APPLICATION(app_.get()))) {
+    hand_over(program);
+    return std::nullopt;
+  }
   if (auto error = handlers_.on_primary(data_dir_)) return error;
   g_signal_connect_swapped(app_.get(), "activate", G_CALLBACK(+[](ShellApp* self) { self->activate(); }), this);
   g_signal_connect(app_.get(), "open", G_CALLBACK(on_open), this);
@@ -37,27 +41,19 @@ std::optional<Error> ShellApp::run(const char* program) {
 // Without a session bus GApplication carries on alone, and so does this when
 // the bus refuses the registration; the data-directory lock then keeps a
 // second process off the same files.
-bool ShellApp::handed_to_running_instance() {
-  GApplication* app = G_APPLICATION(app_.get());
-  if (!g_application_register(app, nullptr, nullptr)) {
-    app_.reset(gtk_application_new(config_.identifier.c_str(), G_APPLICATION_NON_UNIQUE));
-    return false;
-  }
-  if (!g_application_get_is_remote(app)) return false;
-  std::vector<GPtr<GFile>> files;
-  std::vector<GFile*> list;
-  for (const auto& path : config_.files) {
-    files.emplace_back(g_file_new_for_path(path.c_str()));
-    list.push_back(files.back().get());
-  }
-  if (list.empty()) {
-    g_application_activate(app);
-  } else {
-    g_application_open(app, list.data(), static_cast<gint>(list.size()), "");
-  }
-  // The calls to the running instance expect no answer: make sure they left.
-  if (GDBusConnection* bus = g_application_get_dbus_connection(app)) g_dbus_connection_flush_sync(bus, nullptr, nullptr);
-  return true;
+void ShellApp::register_on_bus() {
+  if (g_application_register(G_APPLICATION(app_.get()), nullptr, nullptr)) return;
+  app_.reset(gtk_application_new(config_.identifier.c_str(), G_APPLICATION_NON_UNIQUE));
+}
+
+// GApplication sends the files (none: an activation) to the running instance
+// and waits until the message has left. The paths are absolute, so none of
+// them reads as an option.
+void ShellApp::hand_over(const char* program) {
+  std::vector<char*> arguments{const_cast<char*>(program)};
+  for (const auto& path : config_.files) arguments.push_back(const_cast<char*>(path.c_str()));
+  arguments.push_back(nullptr);
+  g_application_run(G_APPLICATION(app_.get()), static_cast<int>(arguments.size() - 1), arguments.data());
 }
 
 void ShellApp::activate() {

@@ -32,7 +32,8 @@ class ShellApp final : public App {
   bool set_clipboard_text(std::string_view text) override;
 
  private:
-  bool handed_to_running_instance();
+  void register_on_bus();
+  void hand_over(const char* program);
   void activate();
   static void on_open(GApplication*, GFile** files, gint count, gchar* hint, ShellApp* self);
   void present();
