@@ -95,7 +95,7 @@ int run_app(int argc, char** argv, const command_line::Launch& launch) {
           },
       .on_primary = [&](const std::filesystem::path& data_dir) -> std::optional<Error> {
         auto taken = vessa::DataDirLock::take(data_dir);
-        if (auto* error = std::get_if<Error>(&taken)) return std::move(*error);
+        if (auto* error = std::get_if<Error>(&taken)) return Error{data_dir.string() + ": " + error->text};
         if (auto* busy = std::get_if<vessa::DataDirInUse>(&taken)) {
           in_use = *busy;
           return Error{vessa::in_use_text(busy->dir)};

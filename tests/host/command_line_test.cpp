@@ -53,6 +53,8 @@ TEST(CommandLine, ParsesFilesOptionsAndTheirMistakes) {
       {{"--bogus"}, "usage error: 未知选项 \"--bogus\""},
       {{"a.md", "-x"}, "usage error: 未知选项 \"-x\""},
       {{"--serve=8080"}, "usage error: 未知选项 \"--serve=8080\""},
+      {{"a.md", ""}, "usage error: 文件名为空"},
+      {{"--", ""}, "usage error: 文件名为空"},
   };
   for (const auto& [arguments, expected] : cases) {
     std::string joined;

@@ -36,6 +36,7 @@ Parsed parse(const std::vector<std::string>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (options_ended || !is_option(argument)) {
+      if (argument.empty()) return UsageError{"文件名为空"};
       launch.files.push_back(argument);
     } else if (argument == "--") {
       options_ended = true;
