@@ -45,7 +45,17 @@ static long window_pid(Display* display, Window window) {
   return pid;
 }
 
+/* A window listed a moment ago may be gone by the time it is asked about (a
+ * panel closing); the call then fails and the window is skipped, instead of
+ * Xlib's default handler ending the program. */
+static int ignore_error(Display* display, XErrorEvent* error) {
+  (void)display;
+  (void)error;
+  return 0;
+}
+
 static int find(Display* display, long pid) {
+  XSetErrorHandler(ignore_error);
   Window root = DefaultRootWindow(display), parent, *children = NULL;
   unsigned int count = 0;
   if (!XQueryTree(display, root, &root, &parent, &children, &count)) return fail("cannot list windows");
@@ -56,7 +66,7 @@ static int find(Display* display, long pid) {
     if (window_pid(display, children[i]) != pid) continue;
     int x, y;
     Window child;
-    XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
+    if (!XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child)) continue;
     printf("0x%lx %d %d %d %d\n", children[i], x, y, attributes.width, attributes.height);
   }
   if (children) XFree(children);
