@@ -93,8 +93,13 @@ describe('files handed to the desktop app', () => {
     const state = await waitForShown('second.md open', ({ active }) => active === 'second.md');
     assert.equal(state.text, 'second\n');
     assert.ok(state.tabs.includes('first.md'));
+
+    // Without files a later launch only brings the running window forward.
+    const bare = await runApp(display.name, { dataHome: app.dataHome, bus: bus.address });
+    assert.deepEqual(bare, { code: 0, stdout: '', stderr: '' });
     assert.ok(app.alive());
     assert.equal((await x.windows(app.pid)).length, 1);
+    assert.deepEqual((await shown()).tabs, state.tabs);
   });
 
   test('without a bus a second launch is refused on the data directory and leaves it untouched', async () => {
