@@ -2,63 +2,37 @@
 // or, with --serve, serves the interface as a preview site instead.
 #include <malloc.h>
 
-#include <charconv>
-#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <system_error>
 #include <variant>
+#include <vector>
 
+#include "core/app/command_line.h"
 #include "core/app/command_table.h"
+#include "core/app/data_dir_lock.h"
 #include "core/app/dispatcher.h"
 #include "core/app/embedded_assets.h"
 #include "core/app/file_menu.h"
 #include "core/app/identity.h"
 #include "core/app/lifecycle.h"
-#include "core/files/open_files.h"
 #include "core/app/runtime.h"
+#include "core/files/open_files.h"
 #include "shell/gtk/serve_site.h"
 #include "shell/shell.h"
 
 namespace {
 
 using vessa::shell::Error;
+namespace command_line = vessa::command_line;
 
-constexpr std::uint16_t default_preview_port = 1420;
+constexpr int exit_failure = 1;
+constexpr int exit_usage = 2;
+constexpr int exit_data_dir_in_use = 3;
 
-struct Options {
-  bool automation = false;
-  std::optional<std::uint16_t> serve_port;  // set: serve the preview site, no window
-};
-
-std::optional<std::uint16_t> parse_port(std::string_view text) {
-  std::uint16_t port = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return port;
-}
-
-std::variant<Options, Error> parse_options(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view argument = argv[i];
-    if (argument == "--automation") {
-      options.automation = true;
-    } else if (argument == "--serve") {
-      options.serve_port = default_preview_port;
-      if (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) {
-        options.serve_port = parse_port(argv[++i]);
-        if (!options.serve_port) return Error{"invalid port \"" + std::string(argv[i]) + "\""};
-      }
-    } else {
-      return Error{"unknown argument \"" + std::string(argument) + "\""};
-    }
-  }
-  return options;
-}
-
-vessa::shell::AppConfig app_config(bool automation) {
+vessa::shell::AppConfig app_config(bool automation, std::vector<std::filesystem::path> files) {
   namespace identity = vessa::identity;
   return {
       .identifier = std::string(identity::identifier),
@@ -75,10 +49,34 @@ vessa::shell::AppConfig app_config(bool automation) {
           },
       .assets = &vessa::embedded_assets(),
       .automation = automation,
+      .files = std::move(files),
   };
 }
 
-std::optional<Error> run_app(int argc, char** argv, bool automation) {
+// Against the launch's working directory, as a shell user means them.
+std::variant<std::vector<std::filesystem::path>, Error> absolute_paths(const std::vector<std::string>& files) {
+  std::vector<std::filesystem::path> paths;
+  for (const auto& file : files) {
+    std::error_code failure;
+    auto path = std::filesystem::absolute(file, failure);
+    if (failure) return Error{file + ": " + failure.message()};
+    paths.push_back(path.lexically_normal());
+  }
+  return paths;
+}
+
+int fail(const Error& error) {
+  std::fprintf(stderr, "启动 Vessa Markdown 失败: %s\n", error.text.c_str());
+  return exit_failure;
+}
+
+int run_app(int argc, char** argv, const command_line::Launch& launch) {
+  auto paths = absolute_paths(launch.files);
+  if (auto* error = std::get_if<Error>(&paths)) return fail(*error);
+  // Taken before anything of the data directory is read or written, and
+  // declared first so it is let go only after the runtime's last task.
+  std::optional<vessa::DataDirLock> data_dir_lock;
+  std::optional<vessa::DataDirInUse> in_use;
   // The one session registry, empty at start. Declared before the runtime so it
   // outlives the tasks the runtime drains on the way out.
   vessa::OpenFiles files;
@@ -95,13 +93,31 @@ std::optional<Error> run_app(int argc, char** argv, bool automation) {
             if (!dispatcher) dispatcher.emplace(app, runtime, files, vessa::command_table());
             dispatcher->dispatch(std::move(call));
           },
+      .on_primary = [&](const std::filesystem::path& data_dir) -> std::optional<Error> {
+        auto taken = vessa::DataDirLock::take(data_dir);
+        if (auto* error = std::get_if<Error>(&taken)) return Error{data_dir.string() + ": " + error->text};
+        if (auto* busy = std::get_if<vessa::DataDirInUse>(&taken)) {
+          in_use = *busy;
+          return Error{vessa::in_use_text(busy->dir)};
+        }
+        data_dir_lock.emplace(std::move(std::get<vessa::DataDirLock>(taken)));
+        return std::nullopt;
+      },
+      .on_files_handed =
+          [&](vessa::shell::App& app, std::vector<vessa::shell::HandedFile> handed) {
+            files.hand_over(std::move(handed));
+            // The page asks for them when it is ready; a page that is not
+            // listening yet asks once its start-up is done.
+            app.emit("desktop-open-files", nullptr);
+          },
   };
-  return vessa::shell::run(argc, argv, app_config(automation), handlers);
-}
-
-int fail(const Error& error) {
-  std::fprintf(stderr, "启动 Vessa Markdown 失败: %s\n", error.text.c_str());
-  return 1;
+  auto config = app_config(launch.automation, std::move(std::get<std::vector<std::filesystem::path>>(paths)));
+  auto error = vessa::shell::run(argc, argv, config, handlers);
+  if (in_use) {
+    std::fprintf(stderr, "%s\n", error->text.c_str());
+    return exit_data_dir_in_use;
+  }
+  return error ? fail(*error) : 0;
 }
 
 }  // namespace
@@ -113,12 +129,22 @@ int main(int argc, char** argv) {
   // first free, and those keep the memory after a document is closed.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
-  auto parsed = parse_options(argc, argv);
-  if (auto* error = std::get_if<Error>(&parsed)) return fail(*error);
-  const auto& options = std::get<Options>(parsed);
-
-  auto error = options.serve_port
-                   ? vessa::shell::serve_site(vessa::embedded_assets(), VESSA_REGISTRY_DIR, *options.serve_port)
-                   : run_app(argc, argv, options.automation);
-  return error ? fail(*error) : 0;
+  auto parsed = command_line::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (auto* usage = std::get_if<command_line::UsageError>(&parsed)) {
+    std::fprintf(stderr, "vessa-markdown: %s\n请运行 vessa-markdown --help 查看用法。\n", usage->text.c_str());
+    return exit_usage;
+  }
+  if (std::holds_alternative<command_line::ShowHelp>(parsed)) {
+    std::fputs(command_line::help_text().c_str(), stdout);
+    return 0;
+  }
+  if (std::holds_alternative<command_line::ShowVersion>(parsed)) {
+    std::fputs(command_line::version_text().c_str(), stdout);
+    return 0;
+  }
+  if (auto* serve = std::get_if<command_line::Serve>(&parsed)) {
+    auto error = vessa::shell::serve_site(vessa::embedded_assets(), VESSA_REGISTRY_DIR, serve->port);
+    return error ? fail(*error) : 0;
+  }
+  return run_app(argc, argv, std::get<command_line::Launch>(parsed));
 }

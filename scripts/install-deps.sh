@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   nlohmann-json3-dev zlib1g-dev libssl-dev
   libgtest-dev libbenchmark-dev
-  webkit2gtk-driver xvfb xauth xclip libx11-dev libxtst-dev chromium
+  webkit2gtk-driver xvfb xauth xclip libx11-dev libxtst-dev chromium dbus
   clang libclang-rt-14-dev curl
   librsvg2-bin desktop-file-utils appstream libglib2.0-bin file x11-utils
 )

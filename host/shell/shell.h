@@ -36,6 +36,14 @@ class Window {
   virtual std::optional<Error> destroy() = 0;
 };
 
+// A file handed to the app from outside (the command line, a second launch, a
+// drop on the window): its absolute local path, or the address of one that has
+// no local path.
+struct NonLocalFile {
+  std::string address;
+};
+using HandedFile = std::variant<std::filesystem::path, NonLocalFile>;
+
 struct FileFilter {
   std::string name;
   std::vector<std::string> extensions;  // without the dot
@@ -130,6 +138,9 @@ struct AppConfig {
   WindowConfig window;
   const std::vector<Asset>* assets = nullptr;
   bool automation = false;  // let a WebDriver session control the window
+  // Absolute paths from the command line. When another instance of the app is
+  // already running they go to it, and this one ends at once.
+  std::vector<std::filesystem::path> files;
 };
 
 struct Handlers {
@@ -138,9 +149,16 @@ struct Handlers {
   std::function<void(Window&, Request& close)> on_close_requested;
   std::function<void(App&, Request& exit)> on_exit_requested;
   std::function<void(App&, Invocation)> on_invoke;
+  // Once this process knows it is the only instance, before anything touches
+  // the data directory. An Error ends the run with that error.
+  std::function<std::optional<Error>(const std::filesystem::path& data_dir)> on_primary;
+  // Files handed over: the command line's, a later launch's, dropped ones.
+  // Main thread; the window may not show the page yet.
+  std::function<void(App&, std::vector<HandedFile>)> on_files_handed;
 };
 
-// Builds the application and runs its event loop until the process should end.
+// Builds the application and runs its event loop until the process should end,
+// or hands the configured files to an instance that is already running.
 // Returns an Error when the application could not be built.
 std::optional<Error> run(int argc, char** argv, const AppConfig& config, const Handlers& handlers);
 

@@ -57,7 +57,7 @@ describe('desktop bridge', () => {
     const shape = await page('return [Object.keys(VessaDesktop).sort(), Object.isFrozen(VessaDesktop)];');
     assert.deepEqual(shape.value, [
       ['cacheMedia', 'checkpoint', 'close', 'copy', 'exportBlob', 'forget', 'formatterInstalled', 'installFormatter',
-        'listen', 'open', 'readFormatter', 'readMedia', 'recover', 'removeFormatter', 'save'],
+        'listen', 'open', 'openHanded', 'readFormatter', 'readMedia', 'recover', 'removeFormatter', 'save'],
       true,
     ]);
   });
@@ -68,6 +68,8 @@ describe('desktop bridge', () => {
       ['VessaDesktop.removeFormatter()', { ok: true, value: null }],
       ['VessaDesktop.readFormatter()', { ok: false, error: '请先在插件中心安装格式化文本', type: 'string' }],
       ['VessaDesktop.forget(4242)', { ok: true, value: null }],
+      // Nothing was handed to this app.
+      ['VessaDesktop.openHanded()', { ok: true, value: { files: [], errors: [] } }],
     ];
     for (const [call, expected] of cases) assert.deepEqual(await page(`return ${call};`), expected, call);
   });

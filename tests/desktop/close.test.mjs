@@ -90,6 +90,16 @@ describe('close protocol', () => {
   test('with the real close_workspace the window and the process end with status 0', async () => {
     await context.session.execute("document.querySelector('#content .cm-content').focus()");
     await context.x.key(context.window.id, 'ctrl+Home', 'b', 'y', 'e');
+    // The editor takes typed text in from the page asynchronously; a close
+    // request may overtake it on a busy machine, and the last checkpoint then
+    // rightly lacks it. Close once the editor holds the text.
+    const deadline = Date.now() + 5000;
+    while (!(await context.session.execute(
+      "return document.querySelector('#content .cm-content').cmTile.root.view.state.doc.toString().startsWith('bye')",
+    ))) {
+      if (Date.now() > deadline) throw new Error('timed out waiting for the typed text in the editor');
+      await sleep(25);
+    }
     await releaseInterface(context.session);
     await context.x.close(context.window.id);
     assert.equal(await context.app.exitStatus(5000), 0);

@@ -103,9 +103,17 @@ describe('workspace recovery in the desktop app', () => {
   const shown = () => run(`return (${readShown})()`);
   const click = (selector) => run(`document.querySelector(${JSON.stringify(selector)}).click()`);
   const openTab = (name) => click(`#tabs .tab-name[title="${name}"]`);
+  // Returns once the editor holds the typed text: keys reach the page
+  // asynchronously, and a click sent through WebDriver meanwhile could
+  // overtake them and switch the tab they land in.
   const typeAtEnd = async (text) => {
     await run("document.querySelector('#content .cm-content').focus()");
     await x.key(window.id, 'ctrl+End', ...keysFor(text));
+    const deadline = Date.now() + 5000;
+    while (!(await run(`return document.querySelector('#content .cm-content').cmTile.root.view.state.doc.toString().endsWith(${JSON.stringify(text)})`))) {
+      if (Date.now() > deadline) throw new Error(`the editor did not get ${JSON.stringify(text)}`);
+      await sleep(25);
+    }
   };
   const recorded = () => run('return window.recorded');
 

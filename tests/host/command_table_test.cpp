@@ -40,9 +40,10 @@ const std::vector<ExpectedCommand> expected_table{
     {"install_formatter", Arguments, {}, Blocking},
     {"read_formatter", Arguments, {}, Async},
     {"remove_formatter", Arguments, {}, Main},
+    {"open_handed_files", Arguments, {}, Async},
 };
 
-TEST(CommandTable, HoldsExactlyTheFourteenCommandsWithTheirArgumentsAndPlacement) {
+TEST(CommandTable, HoldsExactlyTheFifteenCommandsWithTheirArgumentsAndPlacement) {
   const auto& table = command_table();
   ASSERT_EQ(table.size(), expected_table.size());
   for (std::size_t i = 0; i < table.size(); ++i) {

@@ -63,14 +63,16 @@ export async function openFiles() {
     document.getElementById('file-input').click();
     return;
   }
-  await singleFlight(async () => {
-    const { files, errors } = await shell.desktop.open();
-    // A file that fails to open stops the rest, error list included.
-    for (const file of files) {
-      openTextDocument(file.name, file.source, utf8Length(file.source), file.id);
-    }
-    if (errors.length) flash(`未打开 ${errors.join('、')}`);
-  });
+  await singleFlight(async () => openHostResult(await shell.desktop.open()));
+}
+
+// The host's answer to an open: sessions to show as tabs, and per-file errors.
+export function openHostResult({ files, errors }) {
+  // A file that fails to open stops the rest, error list included.
+  for (const file of files) {
+    openTextDocument(file.name, file.source, utf8Length(file.source), file.id);
+  }
+  if (errors.length) flash(`未打开 ${errors.join('、')}`);
 }
 
 // Counted without encoding: the text may be 8 MiB. The host sends valid

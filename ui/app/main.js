@@ -3,6 +3,7 @@ import { wireAttachments } from './attachments.js';
 import { paintIcon } from './dom.js';
 import { wireFileActions } from './file-actions.js';
 import { createDraft, importFiles, openFiles, saveLabel } from './files.js';
+import { startHandedFiles, wireHandedFiles } from './handed-files.js';
 import { showCommands } from './palette.js';
 import { enableRecovery } from './recovery.js';
 import { wireRecovery } from './recovery-close.js';
@@ -38,6 +39,7 @@ wireViewControls();
 wireFileActions();
 wireRecovery();
 wireAttachments();
+wireHandedFiles();
 
 // The first view shows the restored tabs, with the formats that follow from
 // whether the formatter is installed; one render covers both, because every
@@ -47,6 +49,7 @@ const formatsKnown = VessaPlugins.initialize().catch(() => {});
 Promise.all([restoreWorkspace(), formatsKnown]).finally(() => {
   render();
   enableRecovery();
+  startHandedFiles();
   // The start-up benchmark times the restored workspace by this mark.
   performance.mark('workspace-rendered');
 });

@@ -9,6 +9,9 @@ export const windowLines = 240;
 // Characters shown by the structured and plain-text previews.
 export const previewCharacters = 24000;
 
+let fileActionPending = false;
+const afterFileActionCallbacks = [];
+
 export const shell = {
   // The host bridge; absent in browser mode.
   desktop: window.VessaDesktop ?? null,
@@ -16,5 +19,17 @@ export const shell = {
   tabs: [],
   activeId: null,
   sequence: 0,
-  fileActionPending: false,
+  // Set while a file action waits for the host (opening, saving, closing).
+  get fileActionPending() {
+    return fileActionPending;
+  },
+  set fileActionPending(pending) {
+    fileActionPending = pending;
+    if (!pending) for (const callback of afterFileActionCallbacks.splice(0)) queueMicrotask(callback);
+  },
 };
+
+// Runs `callback` once the file action in flight has ended.
+export function afterFileAction(callback) {
+  afterFileActionCallbacks.push(callback);
+}

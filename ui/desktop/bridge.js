@@ -6,6 +6,8 @@ export function createBridge(host) {
   const invoke = (command, args) => host.invoke(command, args);
   return Object.freeze({
     open: () => invoke('open_documents'),
+    // Files from the command line, a later launch or a drop on the window.
+    openHanded: () => invoke('open_handed_files'),
     // A save without a session asks the host for a new file.
     save: (id, name, source) => invoke('save_document', { id: id ?? null, name, source }),
     forget: (id) => invoke('forget_document', { id }),

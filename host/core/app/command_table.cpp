@@ -45,6 +45,8 @@ const std::vector<Command>& command_table() {
       {"install_formatter", Arguments, {}, Blocking, registry::install_formatter},
       {"read_formatter", Arguments, {}, Async, registry::read_formatter},
       {"remove_formatter", Arguments, {}, Main, registry::remove_formatter},
+      // Files from the command line, a later launch or a drop, once the page asks.
+      {"open_handed_files", Arguments, {}, Async, files::open_handed_files},
   };
   return table;
 }

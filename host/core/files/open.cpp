@@ -40,18 +40,21 @@ std::variant<SessionId, shell::Error> session_of(Sessions& sessions, const std::
   return register_file(sessions, std::move(path), std::move(std::get<std::string>(text)));
 }
 
-}  // namespace
-
-shell::Answer open_documents(CallContext& context, Call&) {
-  auto chosen = ask_for_files(context);
-  if (auto* error = std::get_if<shell::Error>(&chosen)) return std::move(*error);
-  auto locked = context.files.lock();
+// The open checks over files chosen or handed over, in their order: each one
+// becomes a session (new or existing) or an error entry "name（why）".
+shell::Answer open_into(OpenFiles& files, const std::vector<shell::HandedFile>& chosen) {
+  auto locked = files.lock();
   if (auto* error = std::get_if<shell::Error>(&locked)) return std::move(*error);
   auto& sessions = *std::get<OpenFiles::Guard>(locked);
 
   auto opened = shell::Json::array();
   auto errors = shell::Json::array();
-  for (const auto& path : std::get<Chosen>(chosen)) {
+  for (const auto& entry : chosen) {
+    if (auto* remote = std::get_if<shell::NonLocalFile>(&entry)) {
+      errors.push_back(remote->address + "（" + std::string(not_local_text) + "）");
+      continue;
+    }
+    const auto& path = std::get<std::filesystem::path>(entry);
     auto named = file_name(path);
     if (auto* error = std::get_if<shell::Error>(&named)) return std::move(*error);
     const auto& name = std::get<std::string>(named);
@@ -71,6 +74,19 @@ shell::Answer open_documents(CallContext& context, Call&) {
   result["files"] = std::move(opened);
   result["errors"] = std::move(errors);
   return result;
+}
+
+}  // namespace
+
+shell::Answer open_documents(CallContext& context, Call&) {
+  auto chosen = ask_for_files(context);
+  if (auto* error = std::get_if<shell::Error>(&chosen)) return std::move(*error);
+  const auto& paths = std::get<Chosen>(chosen);
+  return open_into(context.files, std::vector<shell::HandedFile>(paths.begin(), paths.end()));
+}
+
+shell::Answer open_handed_files(CallContext& context, Call&) {
+  return open_into(context.files, context.files.take_handed());
 }
 
 shell::Answer forget_document(CallContext& context, Call& call) {

@@ -4,8 +4,14 @@
 
 namespace vessa::files {
 
+// Why a handed-over file without a local path is not opened.
+inline constexpr std::string_view not_local_text = "不是本机文件";
+
 // Shows the open panel, then opens each chosen document into a session.
 shell::Answer open_documents(CallContext& context, Call& call);
+// Opens the files handed to the app since the last call, with the same checks
+// and answer as open_documents.
+shell::Answer open_handed_files(CallContext& context, Call& call);
 // Ends the session `id`, if there is one.
 shell::Answer forget_document(CallContext& context, Call& call);
 

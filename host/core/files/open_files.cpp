@@ -1,6 +1,7 @@
 #include "core/files/open_files.h"
 
 #include <exception>
+#include <iterator>
 #include <utility>
 
 namespace vessa {
@@ -23,6 +24,16 @@ std::variant<OpenFiles::Guard, shell::Error> OpenFiles::lock() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (poisoned_) return shell::Error{std::string(poisoned_lock_text)};
   return Guard(*this, std::move(lock));
+}
+
+void OpenFiles::hand_over(std::vector<shell::HandedFile> files) {
+  std::lock_guard<std::mutex> lock(handed_mutex_);
+  handed_.insert(handed_.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+}
+
+std::vector<shell::HandedFile> OpenFiles::take_handed() {
+  std::lock_guard<std::mutex> lock(handed_mutex_);
+  return std::exchange(handed_, {});
 }
 
 SessionId register_file(Sessions& sessions, std::filesystem::path path, std::string text) {

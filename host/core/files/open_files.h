@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "shell/shell.h"
 #include "vessa/editor/document.h"
@@ -49,7 +50,15 @@ class OpenFiles {
   // Waits for the lock; fails with poisoned_lock_text once poisoned.
   std::variant<Guard, shell::Error> lock();
 
+  // Files handed to the app, waiting for the page to ask for them. A queue of
+  // its own: handing over never waits for a session lock held across reads.
+  void hand_over(std::vector<shell::HandedFile> files);
+  // Everything handed over so far, in order; the queue is empty afterwards.
+  std::vector<shell::HandedFile> take_handed();
+
  private:
+  std::mutex handed_mutex_;
+  std::vector<shell::HandedFile> handed_;  // guarded by handed_mutex_
   std::mutex mutex_;
   bool poisoned_ = false;  // guarded by mutex_
   Sessions sessions_;

@@ -6,6 +6,7 @@
 #include "automation.h"
 #include "clipboard.h"
 #include "core/app/data_dir.h"
+#include "handed_files.h"
 #include "ipc_scheme.h"
 #include "main_thread.h"
 #include "origin.h"
@@ -18,16 +19,64 @@ ShellApp::ShellApp(const AppConfig& config, const Handlers& handlers, std::files
     : config_(config),
       handlers_(handlers),
       data_dir_(std::move(data_dir)),
-      // Not unique: no session bus needed, and every launch gets its own window.
-      app_(gtk_application_new(config.identifier.c_str(), G_APPLICATION_NON_UNIQUE)) {}
+      // One instance per user and session bus: a later launch hands its files
+      // over to this one.
+      app_(gtk_application_new(config.identifier.c_str(), G_APPLICATION_HANDLES_OPEN)) {}
 
 std::optional<Error> ShellApp::run(const char* program) {
-  g_signal_connect_swapped(app_.get(), "activate", G_CALLBACK(+[](ShellApp* self) { self->start(); }), this);
+  register_on_bus();
+  if (g_application_get_is_remote(G_APPLICATION(app_.get()))) {
+    hand_over(program);
+    return std::nullopt;
+  }
+  if (auto error = handlers_.on_primary(data_dir_)) return error;
+  g_signal_connect_swapped(app_.get(), "activate", G_CALLBACK(+[](ShellApp* self) { self->activate(); }), this);
+  g_signal_connect(app_.get(), "open", G_CALLBACK(on_open), this);
   // The host takes no command-line arguments of GTK's.
   char* arguments[] = {const_cast<char*>(program), nullptr};
   g_application_run(G_APPLICATION(app_.get()), 1, arguments);
   calls_.wait_all();
   return build_error_;
+}
+
+// Without a session bus GApplication carries on alone, and so does this when
+// the bus refuses the registration; the data-directory lock then keeps a
+// second process off the same files.
+void ShellApp::register_on_bus() {
+  if (g_application_register(G_APPLICATION(app_.get()), nullptr, nullptr)) return;
+  app_.reset(gtk_application_new(config_.identifier.c_str(), G_APPLICATION_NON_UNIQUE));
+}
+
+// GApplication sends the files (none: an activation) to the running instance
+// and waits until the message has left. The paths are absolute, so none of
+// them reads as an option.
+void ShellApp::hand_over(const char* program) {
+  std::vector<char*> arguments{const_cast<char*>(program)};
+  for (const auto& path : config_.files) arguments.push_back(const_cast<char*>(path.c_str()));
+  arguments.push_back(nullptr);
+  g_application_run(G_APPLICATION(app_.get()), static_cast<int>(arguments.size() - 1), arguments.data());
+}
+
+void ShellApp::activate() {
+  if (started_) return present();
+  started_ = true;
+  if (!config_.files.empty()) {
+    std::vector<HandedFile> files(config_.files.begin(), config_.files.end());
+    handlers_.on_files_handed(*this, std::move(files));
+  }
+  start();
+}
+
+void ShellApp::on_open(GApplication*, GFile** files, gint count, gchar*, ShellApp* self) {
+  std::vector<HandedFile> handed;
+  for (gint i = 0; i < count; ++i) handed.push_back(handed_file(files[i]));
+  self->handlers_.on_files_handed(*self, std::move(handed));
+  // Handed over before this instance showed its window: the files wait for it.
+  if (self->started_) self->present();
+}
+
+void ShellApp::present() {
+  if (ShellWindow* main = live_window(config_.window.label)) main->present();
 }
 
 void ShellApp::start() {
@@ -65,6 +114,7 @@ WindowHooks ShellApp::window_hooks() {
       .destroyed = [this](Window&) { window_destroyed(); },
       .menu_chosen = [this](const std::string& id) { handlers_.on_menu(*this, id); },
       .quit_requested = [this] { request_exit(); },
+      .files_dropped = [this](std::vector<HandedFile> files) { handlers_.on_files_handed(*this, std::move(files)); },
   };
 }
 

@@ -33,6 +33,11 @@ class ShellApp final : public App {
   bool set_clipboard_text(std::string_view text) override;
 
  private:
+  void register_on_bus();
+  void hand_over(const char* program);
+  void activate();
+  static void on_open(GApplication*, GFile** files, gint count, gchar* hint, ShellApp* self);
+  void present();
   void start();
   std::optional<Error> open_window();
   WindowHooks window_hooks();
@@ -50,6 +55,7 @@ class ShellApp final : public App {
   // Destroyed windows stay here until the end: open calls may still name them.
   std::vector<std::unique_ptr<ShellWindow>> windows_;
   std::optional<Error> build_error_;
+  bool started_ = false;
   // Waited for at the end of run(), while every member still stands: the
   // tasks behind the calls use them.
   PendingCalls calls_;

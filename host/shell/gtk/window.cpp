@@ -28,7 +28,8 @@ ShellWindow::ShellWindow(GtkApplication* app, const WindowConfig& config, WebKit
       window_(gtk_application_window_new(app)),
       view_(view),
       accelerators_(gtk_accel_group_new()),
-      menu_bar_(std::make_unique<ShellMenuBar>(accelerators_.get(), g_get_application_name(), menu_actions())) {
+      menu_bar_(std::make_unique<ShellMenuBar>(accelerators_.get(), g_get_application_name(), menu_actions())),
+      file_drop_([this](std::vector<HandedFile> files) { hooks_.files_dropped(std::move(files)); }) {
   gtk_window_set_title(GTK_WINDOW(window_), config.title.c_str());
   gtk_window_add_accel_group(GTK_WINDOW(window_), accelerators_.get());
 
@@ -46,11 +47,13 @@ ShellWindow::ShellWindow(GtkApplication* app, const WindowConfig& config, WebKit
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state_event), &full_screen_);
   g_signal_connect_swapped(window_, "destroy", G_CALLBACK(+[](ShellWindow* self) { self->on_destroyed(); }), this);
   g_signal_connect(view_, "close", G_CALLBACK(on_page_close), this);
+  file_drop_.attach(view_);
 }
 
 ShellWindow::~ShellWindow() {
   if (!window_) return;
   g_signal_handlers_disconnect_by_data(view_, this);
+  file_drop_.detach(view_);
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(window_, &full_screen_);
   gtk_widget_destroy(window_);
@@ -64,6 +67,10 @@ void ShellWindow::show(const std::string& url) {
   gtk_window_set_default_size(GTK_WINDOW(window_), page_width_, page_height_ + bar_height);
   gtk_widget_show(window_);
   webkit_web_view_load_uri(view_, url.c_str());
+}
+
+void ShellWindow::present() {
+  if (window_) gtk_window_present(GTK_WINDOW(window_));
 }
 
 bool ShellWindow::emit(std::string_view event, const Json& payload) {

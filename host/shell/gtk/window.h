@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "file_drop.h"
 #include "gobject_ptr.h"
 #include "menu_bar.h"
 #include "shell/shell.h"
@@ -19,6 +21,7 @@ struct WindowHooks {
   std::function<void(Window&)> destroyed;
   std::function<void(const std::string& id)> menu_chosen;
   std::function<void()> quit_requested;
+  std::function<void(std::vector<HandedFile>)> files_dropped;
 };
 
 class ShellWindow final : public Window {
@@ -31,6 +34,9 @@ class ShellWindow final : public Window {
   std::string_view label() const override { return label_; }
   bool emit(std::string_view event, const Json& payload) override;
   std::optional<Error> destroy() override;
+
+  // Brings the window to the front.
+  void present();
 
   // Null once the window is destroyed; the object itself stays valid.
   GtkWindow* gtk_window() const { return window_ ? GTK_WINDOW(window_) : nullptr; }
@@ -50,6 +56,7 @@ class ShellWindow final : public Window {
   WebKitWebView* view_;
   GPtr<GtkAccelGroup> accelerators_;
   std::unique_ptr<ShellMenuBar> menu_bar_;
+  FileDrop file_drop_;
   int page_width_ = 0, page_height_ = 0;
   bool full_screen_ = false;
 };

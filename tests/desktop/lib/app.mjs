@@ -1,5 +1,6 @@
 // Starts the real app under WebKitWebDriver on a given display, with a fresh
 // data directory, and hands back the session plus what the process tree needs.
+import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -12,7 +13,7 @@ export const appBinary = process.env.VESSA_BINARY ?? join(repoRoot, 'build/vessa
 // WebKitWebDriver launches the binary it is given; this wrapper records the
 // exec time, its own pid, the app's pid and the app's exit status, which the
 // driver keeps to itself.
-function writeLauncher(dir) {
+function writeLauncher(dir, cwd) {
   const path = join(dir, 'launch.sh');
   const file = (name) => `'${join(dir, name)}'`;
   writeFileSync(
@@ -20,6 +21,7 @@ function writeLauncher(dir) {
     `#!/bin/sh
 echo $$ > ${file('launcher.tmp')} && mv ${file('launcher.tmp')} ${file('launcher')}
 date +%s%N > ${file('started')}
+cd '${cwd}' || exit 127
 '${appBinary}' "$@" &
 echo $! > ${file('pid.tmp')} && mv ${file('pid.tmp')} ${file('pid')}
 wait $!
@@ -62,15 +64,29 @@ function isAlive(pid) {
   }
 }
 
+// The environment of one app start. Every start gets a session bus of its
+// own choosing: `bus` (a private dbus-daemon's address) or none at all, so
+// that two test apps never meet on a shared bus and hand files to each other.
+export function appEnv(display, dataHome, bus) {
+  return {
+    ...process.env,
+    DISPLAY: display,
+    XDG_DATA_HOME: dataHome,
+    DBUS_SESSION_BUS_ADDRESS: bus ?? 'unix:path=/nonexistent/vessa-test-no-bus',
+    // No accessibility bus under Xvfb: keep GTK from waiting for it.
+    NO_AT_BRIDGE: '1',
+  };
+}
+
 // `dataHome` keeps one data directory across starts; by default every start
-// gets a fresh one, removed with it.
-export async function launchApp(display, { dataHome: keptDataHome } = {}) {
+// gets a fresh one, removed with it. `args` follow --automation on the app's
+// command line, which runs in `cwd`.
+export async function launchApp(display, { dataHome: keptDataHome, args = [], cwd = process.cwd(), bus } = {}) {
   if (!existsSync(appBinary)) throw new Error(`${appBinary} does not exist: build the host first`);
   const dir = mkdtempSync(join(tmpdir(), 'vessa-desktop-'));
   const dataHome = keptDataHome ?? join(dir, 'data');
   if (!keptDataHome) mkdirSync(dataHome);
-  // No session bus under Xvfb: keep GTK from waiting for the accessibility bus.
-  const env = { ...process.env, DISPLAY: display, XDG_DATA_HOME: dataHome, NO_AT_BRIDGE: '1' };
+  const env = appEnv(display, dataHome, bus);
   const driver = await startDriver(env);
   let pid;
   const cleanup = () => {
@@ -81,7 +97,7 @@ export async function launchApp(display, { dataHome: keptDataHome } = {}) {
   process.once('exit', cleanup);
   try {
     const session = await driver.newSession({
-      alwaysMatch: { 'webkitgtk:browserOptions': { binary: writeLauncher(dir), args: ['--automation'] } },
+      alwaysMatch: { 'webkitgtk:browserOptions': { binary: writeLauncher(dir, cwd), args: ['--automation', ...args] } },
     });
     pid = await poll('the app pid', () => readNumber(join(dir, 'pid')), 5000);
     const app = {
@@ -116,6 +132,20 @@ export async function launchApp(display, { dataHome: keptDataHome } = {}) {
     cleanup();
     throw error;
   }
+}
+
+// A launch of the app outside WebDriver, as a user starts it a second time:
+// resolves to its exit code and output once it has ended.
+export function runApp(display, { dataHome, args = [], cwd = process.cwd(), bus }) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(appBinary, args, { cwd, env: appEnv(display, dataHome, bus), stdio: ['ignore', 'pipe', 'pipe'] });
+    let stdout = '';
+    let stderr = '';
+    child.stdout.on('data', (chunk) => (stdout += chunk));
+    child.stderr.on('data', (chunk) => (stderr += chunk));
+    child.once('error', reject);
+    child.once('close', (code) => resolve({ code, stdout, stderr }));
+  });
 }
 
 // The app's one viewable top-level X window, once it is there.

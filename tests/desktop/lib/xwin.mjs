@@ -36,6 +36,9 @@ export function xwin(display) {
     },
     close: (id) => exec('close', id),
     key: (id, ...combos) => exec('key', id, ...combos),
+    // Drags `uris` from another X client onto the window at root position
+    // (x, y) and drops them; resolves once the window has accepted the drop.
+    drop: (id, x, y, ...uris) => exec('drop', id, String(Math.round(x)), String(Math.round(y)), ...uris),
     // Resolves once the watcher listens; `mapped` then gives the wall-clock
     // time (ms, fractional) of the first top-level map, or null on time-out.
     async watchFirstMap(timeoutMs) {

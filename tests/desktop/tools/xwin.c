@@ -9,6 +9,11 @@
  *                              e.g. "ctrl+shift+s" or "F10" "Right" "Return"
  *   xwin wait-map TIMEOUT_MS   wall-clock nanoseconds at the first MapNotify of
  *                              a top-level window (exit 1 on time-out)
+ *   xwin drop WINDOW X Y URI...
+ *                              drag the URIs as "text/uri-list" from a window of
+ *                              our own onto WINDOW at root position X,Y and drop
+ *                              them there, as a file manager does (XDND 5); exit
+ *                              0 once the target reports the drop as accepted
  */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -154,8 +159,91 @@ static int wait_map(Display* display, int timeout_ms) {
   }
 }
 
+/* One XDND client message from our source window to the target. */
+static void xdnd_send(Display* display, Window target, const char* type, long l1, long l2, long l3, long l4,
+                      Window source) {
+  XEvent event = {0};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = target;
+  event.xclient.message_type = XInternAtom(display, type, False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = (long)source;
+  event.xclient.data.l[1] = l1;
+  event.xclient.data.l[2] = l2;
+  event.xclient.data.l[3] = l3;
+  event.xclient.data.l[4] = l4;
+  XSendEvent(display, target, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+/* Hands the dropped data to whoever asks for the XDND selection. */
+static void answer_selection(Display* display, XSelectionRequestEvent* request, const char* data) {
+  Atom uri_list = XInternAtom(display, "text/uri-list", False);
+  XEvent reply = {0};
+  reply.xselection.type = SelectionNotify;
+  reply.xselection.requestor = request->requestor;
+  reply.xselection.selection = request->selection;
+  reply.xselection.target = request->target;
+  reply.xselection.time = request->time;
+  reply.xselection.property = None;
+  if (request->target == uri_list) {
+    Atom property = request->property != None ? request->property : request->target;
+    XChangeProperty(display, request->requestor, property, uri_list, 8, PropModeReplace, (const unsigned char*)data,
+                    (int)strlen(data));
+    reply.xselection.property = property;
+  }
+  XSendEvent(display, request->requestor, False, NoEventMask, &reply);
+  XFlush(display);
+}
+
+static int drop(Display* display, Window target, int x, int y, char** uris, int count) {
+  char data[8192] = "";
+  for (int i = 0; i < count; i++) {
+    if (strlen(data) + strlen(uris[i]) + 3 > sizeof data) return fail("too many URIs");
+    strcat(data, uris[i]);
+    strcat(data, "\r\n");
+  }
+  Window root = DefaultRootWindow(display);
+  Window source = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+  Atom selection = XInternAtom(display, "XdndSelection", False);
+  Atom status_type = XInternAtom(display, "XdndStatus", False);
+  Atom finished_type = XInternAtom(display, "XdndFinished", False);
+  Atom copy = XInternAtom(display, "XdndActionCopy", False);
+  XSetSelectionOwner(display, selection, source, CurrentTime);
+  if (XGetSelectionOwner(display, selection) != source) return fail("cannot own the XDND selection");
+
+  xdnd_send(display, target, "XdndEnter", 5L << 24, (long)XInternAtom(display, "text/uri-list", False), None, None,
+            source);
+  xdnd_send(display, target, "XdndPosition", 0, ((long)x << 16) | y, CurrentTime, (long)copy, source);
+  long long deadline = now_ns() + 10000LL * 1000000LL;
+  struct pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+  int dropped = 0;
+  for (;;) {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == SelectionRequest) {
+        answer_selection(display, &event.xselectionrequest, data);
+      } else if (event.type == ClientMessage && event.xclient.message_type == status_type && !dropped) {
+        if (!(event.xclient.data.l[1] & 1)) {
+          xdnd_send(display, target, "XdndLeave", 0, 0, 0, 0, source);
+          return fail("the target refused the drag");
+        }
+        xdnd_send(display, target, "XdndDrop", 0, CurrentTime, 0, 0, source);
+        dropped = 1;
+      } else if (event.type == ClientMessage && event.xclient.message_type == finished_type) {
+        return event.xclient.data.l[1] & 1 ? 0 : fail("the target did not accept the drop");
+      }
+    }
+    long long left = deadline - now_ns();
+    if (left <= 0) return fail(dropped ? "no XdndFinished" : "no XdndStatus");
+    poll(&connection, 1, (int)(left / 1000000LL) + 1);
+  }
+}
+
 int main(int argc, char** argv) {
-  if (argc < 3) return fail("usage: xwin find PID | close WINDOW | key WINDOW COMBO... | wait-map TIMEOUT_MS");
+  if (argc < 3) return fail("usage: xwin find PID | close WINDOW | key WINDOW COMBO... | wait-map TIMEOUT_MS | drop WINDOW X Y "
+                "URI...");
   Display* display = XOpenDisplay(NULL);
   if (!display) return fail("cannot open the display");
   const char* verb = argv[1];
@@ -168,6 +256,8 @@ int main(int argc, char** argv) {
     status = send_keys(display, (Window)strtoul(argv[2], NULL, 0), argv + 3, argc - 3);
   else if (strcmp(verb, "wait-map") == 0)
     status = wait_map(display, atoi(argv[2]));
+  else if (strcmp(verb, "drop") == 0 && argc >= 6)
+    status = drop(display, (Window)strtoul(argv[2], NULL, 0), atoi(argv[3]), atoi(argv[4]), argv + 5, argc - 5);
   else
     status = fail("unknown command");
   XCloseDisplay(display);

@@ -1,0 +1,35 @@
+// Files handed to the host from outside (the command line, a later launch, a
+// drop on the window) wait there until the page asks for them: once the
+// start-up has rendered the restored workspace, and again on each
+// "desktop-open-files". A request that meets another file action in flight
+// waits for it to end instead of being dropped.
+import { openHostResult } from './files.js';
+import { singleFlight } from './single-flight.js';
+import { afterFileAction, shell } from './state.js';
+import { flash } from './toast.js';
+
+let started = false;
+let waiting = false;
+
+export function wireHandedFiles() {
+  shell.desktop?.listen('desktop-open-files', requestHandedFiles).catch((failure) => flash(String(failure)));
+}
+
+export function startHandedFiles() {
+  if (!shell.desktop) return;
+  started = true;
+  requestHandedFiles();
+}
+
+function requestHandedFiles() {
+  if (!started || waiting) return;
+  if (shell.fileActionPending) {
+    waiting = true;
+    afterFileAction(() => {
+      waiting = false;
+      requestHandedFiles();
+    });
+    return;
+  }
+  singleFlight(async () => openHostResult(await shell.desktop.openHanded()));
+}
