@@ -1,11 +1,11 @@
 // The browser keeps the workspace in IndexedDB: a workspace larger than
 // localStorage could hold, the move of a workspace an earlier version left in
 // localStorage, and writes that fail, by storage or by the workspace limits,
-// leaving the previous snapshot.
+// leaving the previous snapshot; a stored workspace beyond its limit is not read.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { useServedPage } from './support/served.mjs';
-import { committedWrites, readStoredText, seedWorkspace, watchWrites } from './support/workspace.mjs';
+import { committedWrites, readStoredText, seedWorkspace, storeText, watchWrites } from './support/workspace.mjs';
 
 const legacyKey = 'vessa-markdown-workspace-v1';
 const draft = (name, fields = {}) => ({
@@ -130,7 +130,7 @@ describe('the workspace in IndexedDB', () => {
     });
   });
 
-  describe('a write that fails leaves the previous snapshot', () => {
+  describe('the workspace limits, and writes that fail', () => {
     // Each case: the workspace stored at start, and what breaks the next
     // checkpoint after a change to its first tab.
     const eightMiB = 8 * 1024 * 1024;
@@ -174,6 +174,42 @@ describe('the workspace in IndexedDB', () => {
       const [first, second] = JSON.parse(await storedText()).tabs;
       assert.equal(first.source, '# a.md改');
       assert.equal(second.source.length, eightMiB);
+    });
+
+    // Stores an empty draft and eight texts of "x" that bring the whole
+    // stored text to `bytes`, built in the page; answers the stored length.
+    const storedLength = () => page.evaluate(`(${readStoredText})().then((text) => text.length)`);
+    async function storeWorkspaceOf(bytes) {
+      await page.evaluate(`(${storeText})((() => {
+        const tab = (name, source) => ({ name, mode: 'source', line: 1, sample: false, nativeId: null, dirty: true, media: [], source });
+        const names = Array.from({ length: 8 }, (_, index) => index + '.txt');
+        const room = ${bytes} - JSON.stringify({ active: 0, tabs: [tab('a.md', ''), ...names.map((name) => tab(name, ''))] }).length;
+        const each = Math.floor(room / 8);
+        const texts = names.map((name, index) => tab(name, 'x'.repeat(index < 7 ? each : room - 7 * each)));
+        return JSON.stringify({ active: 0, tabs: [tab('a.md', ''), ...texts] });
+      })())`);
+      return storedLength();
+    }
+    const limit = 64 * 1024 * 1024;
+
+    test('a workspace of exactly 64 MiB is read; one that grows beyond is not stored', async () => {
+      await load();
+      assert.equal(await storeWorkspaceOf(limit), limit);
+      await reload();
+      assert.equal((await page.evaluate(shownTabs)).length, 9);
+      assert.equal(await page.evaluate(shownToast), null);
+      await typeAtEnd('一');
+      await page.waitForFunction(() => !document.getElementById('toast').hidden);
+      assert.equal(await page.evaluate(shownToast), '无法保存恢复数据 · Error: 工作区恢复数据超过 64 MiB');
+      assert.equal(await storedLength(), limit);
+    });
+
+    test('a stored workspace beyond 64 MiB is not read', async () => {
+      await load();
+      assert.equal(await storeWorkspaceOf(limit + 1), limit + 1);
+      await reload();
+      assert.deepEqual(await page.evaluate(shownTabs), ['雾散之前.md']);
+      assert.equal(await page.evaluate(shownToast), '暂时无法读取上次工作区 · Error: 工作区恢复数据超过 64 MiB');
     });
 
     test('after a refused write, the next start restores the previous snapshot', async () => {

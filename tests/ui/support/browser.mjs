@@ -20,9 +20,10 @@ export async function launchBrowser({ sharedWorkspace = false } = {}) {
     args,
     viewport: { width: 1280, height: 800 },
   });
-  // Pages of one profile share their storage: each new tab starts without the
-  // workspace an earlier one left, while a reload keeps its own. The page's
-  // own opening of the database waits for the deletion.
+  // Pages of one profile share their storage: unless the workspace is shared,
+  // each new tab starts without the workspace an earlier one left, while a
+  // reload keeps its own. The page's own opening of the database waits for
+  // the deletion.
   if (!sharedWorkspace) await context.addInitScript(() => {
     // Opaque origins such as about:blank have no storage.
     if (window.origin === 'null' || sessionStorage.getItem('vessa-test-tab')) return;

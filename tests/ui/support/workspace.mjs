@@ -73,3 +73,23 @@ export function committedWrites(page, count) {
   return page.waitForFunction(
     (expected) => window.recorded.writes.filter((write) => write.committed).length >= expected, count);
 }
+
+// Replaces the stored record with `text`, as a page that owns the workspace
+// would.
+export function storeText(text) {
+  return new Promise((resolve, reject) => {
+    const request = indexedDB.open('vessa-markdown-workspace', 1);
+    request.onupgradeneeded = () => request.result.createObjectStore('workspace');
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const database = request.result;
+      const transaction = database.transaction('workspace', 'readwrite');
+      transaction.objectStore('workspace').put(text, 'snapshot');
+      transaction.oncomplete = () => {
+        database.close();
+        resolve();
+      };
+      transaction.onabort = () => reject(transaction.error);
+    };
+  });
+}
