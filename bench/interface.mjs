@@ -188,7 +188,9 @@ const progress = (what) => console.error(`[${((Date.now() - started) / 1000).toF
 try {
   await browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(host.url).origin });
   // Every load starts from the samples, not from the last run's workspace.
-  const { page } = await openPage(browser.context, `${host.url}index.html`, { init: 'localStorage.clear();' });
+  const { page } = await openPage(browser.context, `${host.url}index.html`, {
+    init: "localStorage.clear(); indexedDB.deleteDatabase('vessa-markdown-workspace');",
+  });
   await page.waitForSelector('#content .cm-content');
   progress('b. typing into the sample as shipped');
   await page.click('#content .cm-content');

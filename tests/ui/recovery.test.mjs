@@ -1,12 +1,12 @@
-// Workspace recovery in browser mode: the snapshot kept in localStorage, its
+// Workspace recovery in browser mode: the snapshot kept in IndexedDB, its
 // rebuild at page load, the debounce and the storage failure toast, all on the
 // real page in Chromium.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { useServedPage } from './support/served.mjs';
+import { committedWrites, readStoredText, seedWorkspace, watchWrites } from './support/workspace.mjs';
 
-const recoveryKey = 'vessa-markdown-workspace-v1';
 // Longer than the 420 ms debounce, with room for a busy machine.
 const settle = 700;
 
@@ -34,19 +34,10 @@ function readShown() {
 }
 
 // Runs in the page before its scripts: counts the toasts, and records every
-// write of the workspace key and every key press with its time. A store that
-// is told to refuse throws as a full quota would.
+// key press with its time.
 function watchPage() {
-  window.recorded = { toasts: [], writes: [], keys: [] };
-  window.refuseStorage = false;
-  const setItem = Storage.prototype.setItem;
-  Storage.prototype.setItem = function (key, value) {
-    if (key === 'vessa-markdown-workspace-v1') {
-      if (window.refuseStorage) throw new DOMException('quota', 'QuotaExceededError');
-      window.recorded.writes.push({ at: performance.now(), value });
-    }
-    return setItem.call(this, key, value);
-  };
+  window.recorded ??= {};
+  Object.assign(window.recorded, { toasts: [], keys: [] });
   document.addEventListener('keydown', () => window.recorded.keys.push({ down: performance.now() }), true);
   document.addEventListener('keyup', () => { window.recorded.keys.at(-1).up = performance.now(); }, true);
   document.addEventListener('DOMContentLoaded', () => {
@@ -70,20 +61,16 @@ describe('workspace recovery in the browser', () => {
     page = await served.browser.context.newPage();
     problems = [];
     page.on('pageerror', (error) => problems.push(`exception: ${error.message}`));
-    await page.addInitScript(([key, text]) => {
-      if (sessionStorage.getItem('seeded')) return;
-      sessionStorage.setItem('seeded', 'yes');
-      if (text === null) localStorage.removeItem(key);
-      else localStorage.setItem(key, text);
-    }, [recoveryKey, stored]);
+    await page.addInitScript(seedWorkspace, [stored, null]);
+    await page.addInitScript(watchWrites);
     await page.addInitScript(watchPage);
     await page.goto(`${served.host.url}index.html`, { waitUntil: 'load' });
     await page.locator('#files .file').nth(3).waitFor();
   }
 
   const shown = () => page.evaluate(readShown);
-  const stored = () => page.evaluate((key) => JSON.parse(localStorage.getItem(key)), recoveryKey);
-  const storedText = () => page.evaluate((key) => localStorage.getItem(key), recoveryKey);
+  const storedText = () => page.evaluate(readStoredText);
+  const stored = () => storedText().then(JSON.parse);
   const recorded = () => page.evaluate(() => window.recorded);
   const openFile = (name) => page.click(`#files .file[title="${name}"]`);
   const openTab = (name) => page.click(`#tabs .tab-name[title="${name}"]`);
@@ -97,11 +84,13 @@ describe('workspace recovery in the browser', () => {
 
   // The page as it is hidden: the checkpoint is written at once.
   async function hide() {
+    const written = await page.evaluate(() => window.recorded.writes.length);
     await page.evaluate(() => {
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
       document.dispatchEvent(new Event('visibilitychange'));
       delete document.visibilityState;
     });
+    await committedWrites(page, written + 1);
   }
 
   describe('a round trip through a reload', () => {
@@ -272,7 +261,7 @@ describe('workspace recovery in the browser', () => {
       await sleep(settle);
       assert.equal(await storedText(), '{"tabs": [');
       await typeAtEnd('!');
-      await sleep(settle);
+      await committedWrites(page, 1);
       assert.deepEqual((await stored()).tabs.map((tab) => tab.name), ['雾散之前.md']);
     });
 
@@ -326,6 +315,7 @@ describe('workspace recovery in the browser', () => {
       assert.deepEqual((await recorded()).toasts, [message]);
       await page.evaluate(() => { window.refuseStorage = false; });
       await typeAndWait('c');
+      await committedWrites(page, 1);
       assert.ok((await stored()).tabs[0].source.endsWith('abc'));
       await page.evaluate(() => { window.refuseStorage = true; });
       await typeAndWait('d');

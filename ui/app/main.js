@@ -5,7 +5,6 @@ import { wireFileActions } from './file-actions.js';
 import { createDraft, importFiles, openFiles, saveLabel } from './files.js';
 import { startHandedFiles, wireHandedFiles } from './handed-files.js';
 import { showCommands } from './palette.js';
-import { enableRecovery } from './recovery.js';
 import { wireRecovery } from './recovery-close.js';
 import { restoreWorkspace } from './recovery-restore.js';
 import { render } from './render.js';
@@ -13,6 +12,8 @@ import { createSamples } from './samples.js';
 import { wireSlashKeys } from './slash.js';
 import { shell } from './state.js';
 import { wireViewControls } from './view-controls.js';
+import { startCheckpoints } from './workspace-handover.js';
+import { claimWorkspace } from './workspace-owner.js';
 
 for (const node of document.querySelectorAll('[data-icon]')) paintIcon(node, node.dataset.icon);
 
@@ -44,11 +45,13 @@ wireHandedFiles();
 // The first view shows the restored tabs, with the formats that follow from
 // whether the formatter is installed; one render covers both, because every
 // render after this point writes a checkpoint, and an unchanged workspace
-// must not overwrite the stored one. Checkpoints start only after it.
+// must not overwrite the stored one. Checkpoints start only after it. A tab
+// that does not own the workspace restores nothing and writes nothing.
 const formatsKnown = VessaPlugins.initialize().catch(() => {});
-Promise.all([restoreWorkspace(), formatsKnown]).finally(() => {
+const restored = claimWorkspace().then((owned) => (owned ? restoreWorkspace() : undefined));
+Promise.all([restored, formatsKnown]).finally(() => {
   render();
-  enableRecovery();
+  startCheckpoints();
   startHandedFiles();
   // The start-up benchmark times the restored workspace by this mark.
   performance.mark('workspace-rendered');

@@ -1,9 +1,9 @@
 // Rebuilds the tabs from the last stored workspace at start, while the shell
 // still holds only its four samples.
+import { readBrowserWorkspace } from './browser-workspace.js';
 import { newDocument } from './documents.js';
 import { decodeDocument } from './files.js';
 import { pruneStoredMedia } from './media-load.js';
-import { recoveryKey } from './recovery.js';
 import { largeThreshold, shell } from './state.js';
 import { flash } from './toast.js';
 
@@ -13,7 +13,7 @@ const mediaKeys = ['id', 'name', 'type', 'kind'];
 export async function restoreWorkspace() {
   let stored;
   try {
-    stored = shell.desktop ? await shell.desktop.recover() : JSON.parse(localStorage.getItem(recoveryKey));
+    stored = shell.desktop ? await shell.desktop.recover() : JSON.parse(await readBrowserWorkspace());
   } catch (failure) {
     flash(`暂时无法读取上次工作区 · ${String(failure)}`);
     return;

@@ -1,10 +1,10 @@
 // Workspace checkpoints: debounced after changes, written at once on request,
-// with at most one host command in flight.
+// with at most one write in flight.
+import { writeBrowserWorkspace } from './browser-workspace.js';
 import { workspaceSnapshot } from './recovery-snapshot.js';
 import { shell } from './state.js';
 import { flash } from './toast.js';
 
-export const recoveryKey = 'vessa-markdown-workspace-v1';
 // A burst of changes is written this long after its first change.
 const recoveryDelay = 420;
 
@@ -18,6 +18,19 @@ let reportedRecoveryError = false;
 
 export function enableRecovery() {
   recoveryReady = true;
+}
+
+// Writes the last checkpoint of a tab that hands the workspace over; later
+// changes stay in the tab. Writes nothing before the start-up restore has
+// rendered, when the stored workspace is still the one to keep.
+export async function stopRecovery() {
+  clearTimeout(recoveryTimer);
+  recoveryTimer = null;
+  if (!recoveryReady) return;
+  recoveryReady = false;
+  checkpointRequested = true;
+  checkpoint ??= sendCheckpoints();
+  await checkpoint;
 }
 
 export function scheduleRecovery() {
@@ -48,21 +61,9 @@ export async function flushRecovery() {
   clearTimeout(recoveryTimer);
   recoveryTimer = null;
   if (!recoveryReady) return;
-  if (!shell.desktop) {
-    storeInBrowser();
-    return;
-  }
   checkpointRequested = true;
   checkpoint ??= sendCheckpoints();
   await checkpoint;
-}
-
-function storeInBrowser() {
-  try {
-    localStorage.setItem(recoveryKey, JSON.stringify(workspaceSnapshot()));
-  } catch {
-    throw new Error('当前浏览器无法保存草稿');
-  }
 }
 
 // Requests made while a checkpoint is in flight collapse into one more, sent
@@ -72,7 +73,8 @@ async function sendCheckpoints() {
   try {
     while (checkpointRequested) {
       checkpointRequested = false;
-      await shell.desktop.checkpoint(workspaceSnapshot());
+      const snapshot = workspaceSnapshot();
+      await (shell.desktop ? shell.desktop.checkpoint(snapshot) : writeBrowserWorkspace(snapshot));
     }
   } finally {
     checkpoint = null;

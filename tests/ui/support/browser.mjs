@@ -10,7 +10,9 @@ const args = [
   '--disable-component-update', '--disable-sync',
 ];
 
-export async function launchBrowser() {
+// With `sharedWorkspace`, every tab of the profile sees the one workspace,
+// as tabs of a user's browser do.
+export async function launchBrowser({ sharedWorkspace = false } = {}) {
   const profile = await mkdtemp(path.join(tmpdir(), 'vessa-ui-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
@@ -18,13 +20,16 @@ export async function launchBrowser() {
     args,
     viewport: { width: 1280, height: 800 },
   });
-  // Pages of one profile share their storage: each new tab starts without the
-  // workspace an earlier one left, while a reload keeps its own.
-  await context.addInitScript(() => {
+  // Pages of one profile share their storage: unless the workspace is shared,
+  // each new tab starts without the workspace an earlier one left, while a
+  // reload keeps its own. The page's own opening of the database waits for
+  // the deletion.
+  if (!sharedWorkspace) await context.addInitScript(() => {
     // Opaque origins such as about:blank have no storage.
     if (window.origin === 'null' || sessionStorage.getItem('vessa-test-tab')) return;
     sessionStorage.setItem('vessa-test-tab', 'yes');
     localStorage.removeItem('vessa-markdown-workspace-v1');
+    indexedDB.deleteDatabase('vessa-markdown-workspace');
   });
   return {
     context,

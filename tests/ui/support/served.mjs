@@ -4,11 +4,11 @@ import { after, before } from 'node:test';
 import { launchBrowser } from './browser.mjs';
 import { startHost } from './host.mjs';
 
-export function useServedPage() {
+export function useServedPage(options) {
   const served = {};
   before(async () => {
     served.host = await startHost();
-    served.browser = await launchBrowser();
+    served.browser = await launchBrowser(options);
   });
   after(async () => {
     await served.browser?.close();
