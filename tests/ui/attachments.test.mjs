@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { useServedPage } from './support/served.mjs';
+import { readStoredText, seedWorkspace } from './support/workspace.mjs';
 
-const recoveryKey = 'vessa-markdown-workspace-v1';
 // A 1×1 picture the page can decode, so a shown image has a size.
 const png = Buffer.from(
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
@@ -71,11 +71,7 @@ describe('attachments in the browser', () => {
     page.on('console', (message) => {
       if (message.type() === 'error') problems.push(`console: ${message.text()}`);
     });
-    await page.addInitScript(([key, text]) => {
-      if (text === null || sessionStorage.getItem('seeded')) return;
-      sessionStorage.setItem('seeded', 'yes');
-      localStorage.setItem(key, text);
-    }, [recoveryKey, stored && JSON.stringify(stored)]);
+    await page.addInitScript(seedWorkspace, [stored && JSON.stringify(stored), null]);
     await page.goto(`${served.host.url}index.html`, { waitUntil: 'load' });
     await page.evaluate(installProbe);
     await page.locator('#files .file').nth(3).waitFor();
@@ -88,7 +84,7 @@ describe('attachments in the browser', () => {
   }
 
   const editorText = () => page.evaluate(() => document.querySelector('#content .cm-content').cmTile.root.view.state.doc.toString());
-  const storedTabs = () => page.evaluate((key) => JSON.parse(localStorage.getItem(key))?.tabs, recoveryKey);
+  const storedTabs = async () => JSON.parse(await page.evaluate(readStoredText))?.tabs;
   const storedIds = () => page.evaluate(() => window.storedIds());
   const shownMedia = () => page.evaluate(() => [...document.querySelectorAll('#content .wm-media')]
     .map((node) => `${node.tagName.toLowerCase()} ${node.alt ?? node.getAttribute('aria-label')} ${node.src.startsWith('blob:')}`));

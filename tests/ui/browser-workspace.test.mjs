@@ -147,11 +147,11 @@ describe('the workspace in IndexedDB', () => {
       ['a name of 1025 bytes', workspace(draft('a.md'), draft(name1025)), '草稿超过恢复上限'],
       ['65 attachments', workspace(draft('a.md'), draft('b.md', {
         media: Array.from({ length: 65 }, (_, index) => ({
-          id: index.toString(16).padStart(64, '0'), name: `${index}.png`, type: 'image/png', kind: 'image',
+          id: index.toString(16).padStart(32, '0'), name: `${index}.png`, type: 'image/png', kind: 'image',
         })),
       })), '草稿超过恢复上限'],
       ['an attachment of type image/bmp', workspace(draft('a.md'), draft('b.md', {
-        media: [{ id: 'a'.repeat(64), name: 'x.bmp', type: 'image/bmp', kind: 'image' }],
+        media: [{ id: 'a'.repeat(32), name: 'x.bmp', type: 'image/bmp', kind: 'image' }],
       })), '草稿超过恢复上限'],
     ];
 

@@ -167,7 +167,7 @@ describe('workspace recovery in the browser', () => {
     const draft = (name, fields = {}) => ({
       name, mode: 'write', line: 1, sample: false, nativeId: null, dirty: true, media: [], source: `# ${name}`, ...fields,
     });
-    const media = (name, type, kind) => ({ id: name.charCodeAt(0).toString(16).padStart(64, '0'), name, type, kind });
+    const media = (name, type, kind) => ({ id: name.charCodeAt(0).toString(16).padStart(32, '0'), name, type, kind });
 
     test('an unknown mode gives source, line 0 gives line 1', async () => {
       await load(JSON.stringify({ active: 0, tabs: [draft('a.md', { mode: 'preview', line: 0 })] }));

@@ -19,10 +19,14 @@ export function mediaType(file) {
 }
 
 // "image", "audio", or null for anything else.
-export function mediaKind(file) {
-  if (imageTypes.has(file.type)) return 'image';
-  if (audioTypes.has(mediaType(file))) return 'audio';
+export function kindOfType(type) {
+  if (imageTypes.has(type)) return 'image';
+  if (audioTypes.has(type)) return 'audio';
   return null;
+}
+
+export function mediaKind(file) {
+  return kindOfType(mediaType(file));
 }
 
 // Characters that would end the reference or the path early, or turn it into
