@@ -9,10 +9,23 @@ import { showTokensEffect } from './token-marks.js';
 // Space kept above a line the outline scrolls to the top.
 const revealMargin = 32;
 
+// view.focus() puts the DOM caret where the state says at once, yet for
+// 200 ms after a focus event CodeMirror takes a caret at the start of the
+// content for the browser's own focus placement and resets it without
+// reading it. A redraw in that window that moves the text node under the
+// caret (hidden marks swapping sides as the cursor moves) looks just like
+// that, leaves the view's record of the DOM selection stale, and the next
+// read moves the cursor there. The caret is already placed, so the window
+// has nothing left to guard.
+function focusView(view) {
+  view.focus();
+  view.inputState.lastFocusTime = 0;
+}
+
 export function editorHandle(view, textOnly) {
   return {
     focus() {
-      view.focus();
+      focusView(view);
     },
     position() {
       return view.state.selection.main.head;
@@ -29,7 +42,7 @@ export function editorHandle(view, textOnly) {
     },
     replace(from, to, text, anchor = from + text.length, head = anchor) {
       view.dispatch({ changes: { from, to, insert: text }, selection: { anchor, head }, userEvent: 'input' });
-      view.focus();
+      focusView(view);
     },
     showTokens(tokens) {
       if (textOnly) view.dispatch({ effects: showTokensEffect.of(tokens) });
@@ -43,7 +56,7 @@ export function editorHandle(view, textOnly) {
         userEvent: 'input.format',
         annotations: isolateHistory.of('full'),
       });
-      view.focus();
+      focusView(view);
     },
     revealLine(number) {
       const { doc } = view.state;
