@@ -103,9 +103,16 @@ describe('workspace recovery in the desktop app', () => {
   const shown = () => run(`return (${readShown})()`);
   const click = (selector) => run(`document.querySelector(${JSON.stringify(selector)}).click()`);
   const openTab = (name) => click(`#tabs .tab-name[title="${name}"]`);
+  // Returns once the page has every key: the web view hands them over one at
+  // a time, and a close request sent meanwhile would overtake the rest.
   const typeAtEnd = async (text) => {
     await run("document.querySelector('#content .cm-content').focus()");
     await x.key(window.id, 'ctrl+End', ...keysFor(text));
+    const deadline = Date.now() + 5000;
+    while (!(await shown()).text.endsWith(text)) {
+      if (Date.now() > deadline) throw new Error(`the editor never showed ${JSON.stringify(text)}: ${JSON.stringify((await shown()).text)}`);
+      await sleep(25);
+    }
   };
   const recorded = () => run('return window.recorded');
 
