@@ -1,6 +1,7 @@
 // The editor handle: the operations the shell may call on a mounted editor.
 import { isolateHistory } from '@codemirror/commands';
 import { EditorView } from '@codemirror/view';
+import { focusView } from './focus.js';
 import { outlineTargetEffect } from './outline-target.js';
 import { refreshEffect } from './refresh.js';
 import { slashQuery } from './slash-query.js';
@@ -8,19 +9,6 @@ import { showTokensEffect } from './token-marks.js';
 
 // Space kept above a line the outline scrolls to the top.
 const revealMargin = 32;
-
-// view.focus() puts the DOM caret where the state says at once, yet for
-// 200 ms after a focus event CodeMirror takes a caret at the start of the
-// content for the browser's own focus placement and resets it without
-// reading it. A redraw in that window that moves the text node under the
-// caret (hidden marks swapping sides as the cursor moves) looks just like
-// that, leaves the view's record of the DOM selection stale, and the next
-// read moves the cursor there. The caret is already placed, so the window
-// has nothing left to guard.
-function focusView(view) {
-  view.focus();
-  view.inputState.lastFocusTime = 0;
-}
 
 export function editorHandle(view, textOnly) {
   return {
