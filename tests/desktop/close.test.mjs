@@ -94,8 +94,13 @@ describe('close protocol', () => {
     await releaseInterface(context.session);
     await context.x.close(context.window.id);
     assert.equal(await context.app.exitStatus(5000), 0);
-    await sleep(100);
-    assert.deepEqual(await context.x.windows(context.app.pid), []);
+    // The X server drops the window once it has read the end of the app's
+    // connection, which may come after the exit is seen here.
+    const deadline = Date.now() + 5000;
+    while ((await context.x.windows(context.app.pid)).length > 0) {
+      if (Date.now() > deadline) throw new Error('the window outlived the process');
+      await sleep(25);
+    }
     const stored = JSON.parse(readFileSync(join(context.app.dataHome, 'app.vessa.editor/workspace-v1.json'), 'utf8'));
     assert.deepEqual(stored.tabs.map(({ name, dirty }) => [name, dirty]), [['雾散之前.md', true]]);
     assert.ok(stored.tabs[0].source.startsWith('bye# 雾散之前'));
