@@ -90,26 +90,35 @@ describe('close protocol', () => {
   test('with the real close_workspace the window and the process end with status 0', async () => {
     await context.session.execute("document.querySelector('#content .cm-content').focus()");
     await context.x.key(context.window.id, 'ctrl+Home', 'b', 'y', 'e');
-    // The editor takes typed text in from the page asynchronously; a close
-    // request may overtake it on a busy machine, and the last checkpoint then
-    // rightly lacks it. Close once the editor holds the text.
-    const deadline = Date.now() + 5000;
-    while (!(await context.session.execute(
-      "return document.querySelector('#content .cm-content').cmTile.root.view.state.doc.toString().startsWith('bye')",
-    ))) {
-      if (Date.now() > deadline) throw new Error('timed out waiting for the typed text in the editor');
-      await sleep(25);
-    }
+    await shownInEditor(context.session, (text) => text.startsWith('bye'));
     await releaseInterface(context.session);
     await context.x.close(context.window.id);
     assert.equal(await context.app.exitStatus(5000), 0);
-    await sleep(100);
-    assert.deepEqual(await context.x.windows(context.app.pid), []);
+    // The X server drops the window once it has read the end of the app's
+    // connection, which may come after the exit is seen here.
+    const deadline = Date.now() + 5000;
+    while ((await context.x.windows(context.app.pid)).length > 0) {
+      if (Date.now() > deadline) throw new Error('the window outlived the process');
+      await sleep(25);
+    }
     const stored = JSON.parse(readFileSync(join(context.app.dataHome, 'app.vessa.editor/workspace-v1.json'), 'utf8'));
     assert.deepEqual(stored.tabs.map(({ name, dirty }) => [name, dirty]), [['雾散之前.md', true]]);
     assert.ok(stored.tabs[0].source.startsWith('bye# 雾散之前'));
   });
 });
+
+// Waits until the writing editor's text passes `check`. The web view hands
+// the page one key at a time, each once the page has taken the one before,
+// while a close request reaches the page at once: sent straight after the
+// keys it can overtake them. A person closes only after seeing the text.
+async function shownInEditor(session, check, timeoutMs = 5000) {
+  const deadline = Date.now() + timeoutMs;
+  const text = () => session.execute("return document.querySelector('#content .cm-content').cmTile.root.view.state.doc.toString()");
+  while (!check(await text())) {
+    if (Date.now() > deadline) throw new Error(`the editor never showed the typed text: ${JSON.stringify(await text())}`);
+    await sleep(25);
+  }
+}
 
 // A catalog server on 127.0.0.1 that takes the connection and never answers.
 async function startStalledCatalog() {

@@ -103,17 +103,22 @@ describe('workspace recovery in the desktop app', () => {
   const shown = () => run(`return (${readShown})()`);
   const click = (selector) => run(`document.querySelector(${JSON.stringify(selector)}).click()`);
   const openTab = (name) => click(`#tabs .tab-name[title="${name}"]`);
-  // Returns once the editor holds the typed text: keys reach the page
-  // asynchronously, and a click sent through WebDriver meanwhile could
-  // overtake them and switch the tab they land in.
+  // Polls until what the page shows passes `check`.
+  const showing = async (what, check) => {
+    const deadline = Date.now() + 5000;
+    for (;;) {
+      const now = await shown();
+      if (check(now)) return;
+      if (Date.now() > deadline) throw new Error(`the page never showed ${what}: ${JSON.stringify(now)}`);
+      await sleep(25);
+    }
+  };
+  // Returns once the page has every key: the web view hands them over one at
+  // a time, and a close request sent meanwhile would overtake the rest.
   const typeAtEnd = async (text) => {
     await run("document.querySelector('#content .cm-content').focus()");
     await x.key(window.id, 'ctrl+End', ...keysFor(text));
-    const deadline = Date.now() + 5000;
-    while (!(await run(`return document.querySelector('#content .cm-content').cmTile.root.view.state.doc.toString().endsWith(${JSON.stringify(text)})`))) {
-      if (Date.now() > deadline) throw new Error(`the editor did not get ${JSON.stringify(text)}`);
-      await sleep(25);
-    }
+    await showing(JSON.stringify(text), (now) => now.text.endsWith(text));
   };
   const recorded = () => run('return window.recorded');
 
@@ -156,6 +161,9 @@ describe('workspace recovery in the desktop app', () => {
     await click('#open-button');
     const panel = await waitForPanel(x, app.pid, known);
     await finishPanel(x, app.pid, panel.id, ['ctrl+l', ...keysFor(file)], 'Return');
+    // The panel goes before the page has the file open; keys typed earlier
+    // land in the tab that was open before.
+    await showing('note.md open', (now) => now.active === 'note.md' && now.text === '# note\n\nfirst\n');
     await typeAtEnd('mine');
     await closeWindow();
 

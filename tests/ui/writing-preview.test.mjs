@@ -173,6 +173,28 @@ describe('decorations', () => {
     await page.waitForFunction((reports) => window.scratch.log.cursor > reports, reports);
     assert.deepEqual(await lines(), ['wm-heading wm-heading-2 [H2] | 标题', '<syn>1.</syn> 项']);
   });
+
+  // Focusing shows the opening marks; moving the cursor to the closing ones
+  // then redraws the node under the DOM caret. Within moments of the focus,
+  // the view once took that for the browser's focus placement and a later
+  // read of the DOM moved the cursor to just after the hidden opening marks.
+  test('a cursor put right after focusing stays put through the next measure', async () => {
+    const position = await page.evaluate(async () => {
+      // A selection outside the editor, as a removed editor leaves behind.
+      getSelection().collapse(document.body, 0);
+      window.mountScratch('**粗体**', new Map());
+      window.scratch.handle.focus();
+      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+      while (window.scratch.log.cursor === 0) await frame();
+      window.scratch.handle.replace(4, 4, '', 4);
+      // The view reads the DOM selection back when it measures, in a frame.
+      await frame();
+      await frame();
+      return window.scratch.handle.position();
+    });
+    assert.equal(position, 4);
+    assert.deepEqual(await lines(), ['<b>粗体<syn>**</syn></b>']);
+  });
 });
 
 describe('attachments', () => {

@@ -1,6 +1,7 @@
 // The editor handle: the operations the shell may call on a mounted editor.
 import { isolateHistory } from '@codemirror/commands';
 import { EditorView } from '@codemirror/view';
+import { focusView } from './focus.js';
 import { outlineTargetEffect } from './outline-target.js';
 import { refreshEffect } from './refresh.js';
 import { slashQuery } from './slash-query.js';
@@ -12,7 +13,7 @@ const revealMargin = 32;
 export function editorHandle(view, textOnly) {
   return {
     focus() {
-      view.focus();
+      focusView(view);
     },
     position() {
       return view.state.selection.main.head;
@@ -29,7 +30,7 @@ export function editorHandle(view, textOnly) {
     },
     replace(from, to, text, anchor = from + text.length, head = anchor) {
       view.dispatch({ changes: { from, to, insert: text }, selection: { anchor, head }, userEvent: 'input' });
-      view.focus();
+      focusView(view);
     },
     showTokens(tokens) {
       if (textOnly) view.dispatch({ effects: showTokensEffect.of(tokens) });
@@ -43,7 +44,7 @@ export function editorHandle(view, textOnly) {
         userEvent: 'input.format',
         annotations: isolateHistory.of('full'),
       });
-      view.focus();
+      focusView(view);
     },
     revealLine(number) {
       const { doc } = view.state;

@@ -5,6 +5,7 @@ import { syntaxTree } from '@codemirror/language';
 import { StateField } from '@codemirror/state';
 import { Decoration, EditorView, WidgetType } from '@codemirror/view';
 import { Tree } from '@lezer/common';
+import { focusView } from './focus.js';
 import { createGrid } from './grid.js';
 import { changeTable, tableParts } from './table-model.js';
 
@@ -74,7 +75,7 @@ function writeBack(view, grid, text, change) {
   if (!focused) return;
   const successor = [...view.contentDOM.querySelectorAll('.md-grid')].find((drawn) => view.posAtDOM(drawn) === pos);
   if (successor) successor.restoreSelection(change.row, change.column, change.axis);
-  else view.focus();
+  else focusView(view);
 }
 
 // Undo and redo reach the editor's history from inside the grid.
@@ -83,7 +84,7 @@ function historyKey(view, event) {
   if (event.key.toLowerCase() !== 'z') return;
   event.preventDefault();
   (event.shiftKey ? redo : undo)(view);
-  view.focus();
+  focusView(view);
 }
 
 class TableWidget extends WidgetType {

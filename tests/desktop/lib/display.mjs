@@ -1,9 +1,10 @@
 // A private X server for one test process, on a display number Xvfb picks itself.
 import { spawn } from 'node:child_process';
 
+// -noreset: by default the server resets once its last client has gone, and
+// refuses connections meanwhile; a test that looks at the screen right after
+// the app exits would find no display.
 export async function startDisplay() {
-  // -noreset: by default the server resets when its last client leaves (an
-  // app that has exited), and a connection made during the reset is refused.
   const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp', '-noreset'], {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
   });
