@@ -44,6 +44,18 @@ TEST_F(HandedFilesTest, OpensEachFileWithTheOpenChecksAndReportsTheOthersOneByOn
   EXPECT_EQ(sessions.at(2).path, dir / "b.TXT");
 }
 
+// Unlike a panel's choice, one unreadable name does not cost the files
+// handed over with it.
+TEST_F(HandedFilesTest, AFileWhoseNameIsNotUtf8FailsAloneShownWithReplacementCharacters) {
+  auto bad = dir / "b\xFF.md";
+  files.hand_over({file("a.md", "# A"), bad, dir / "folder/"});
+  auto answer = open_handed();
+  EXPECT_EQ(answer["files"], Json::array({opened(1, "a.md", "# A")}));
+  ASSERT_EQ(answer["errors"].size(), 2u);
+  EXPECT_EQ(answer["errors"][0], (dir / "b").string() + "\uFFFD.md（无法识别文件名）");
+  EXPECT_EQ(answer["errors"][1], (dir / "folder/").string() + "（无法识别文件名）");
+}
+
 TEST_F(HandedFilesTest, TakingEmptiesTheQueue) {
   files.hand_over({file("a.md", "a")});
   EXPECT_EQ(open_handed()["files"].size(), 1u);

@@ -4,6 +4,7 @@
 
 #include "core/files/names.h"
 #include "core/files/read.h"
+#include "core/files/utf8.h"
 #include "core/json/object.h"
 #include "core/files/open_files.h"
 
@@ -40,9 +41,14 @@ std::variant<SessionId, shell::Error> session_of(Sessions& sessions, const std::
   return register_file(sessions, std::move(path), std::move(std::get<std::string>(text)));
 }
 
+// What a file whose name cannot be read does: a panel's choice fails as a
+// whole; a file handed over (command line, another launch, a drop) is one of
+// several that arrived together, and only its own entry fails.
+enum class UnreadableName { FailsCall, FailsFile };
+
 // The open checks over files chosen or handed over, in their order: each one
 // becomes a session (new or existing) or an error entry "name（why）".
-shell::Answer open_into(OpenFiles& files, const std::vector<shell::HandedFile>& chosen) {
+shell::Answer open_into(OpenFiles& files, const std::vector<shell::HandedFile>& chosen, UnreadableName unreadable) {
   auto locked = files.lock();
   if (auto* error = std::get_if<shell::Error>(&locked)) return std::move(*error);
   auto& sessions = *std::get<OpenFiles::Guard>(locked);
@@ -56,7 +62,11 @@ shell::Answer open_into(OpenFiles& files, const std::vector<shell::HandedFile>& 
     }
     const auto& path = std::get<std::filesystem::path>(entry);
     auto named = file_name(path);
-    if (auto* error = std::get_if<shell::Error>(&named)) return std::move(*error);
+    if (auto* error = std::get_if<shell::Error>(&named)) {
+      if (unreadable == UnreadableName::FailsCall) return std::move(*error);
+      errors.push_back(displayable_utf8(path.native()) + "（" + error->text + "）");
+      continue;
+    }
     const auto& name = std::get<std::string>(named);
     auto session = session_of(sessions, path);
     if (auto* error = std::get_if<shell::Error>(&session)) {
@@ -82,11 +92,12 @@ shell::Answer open_documents(CallContext& context, Call&) {
   auto chosen = ask_for_files(context);
   if (auto* error = std::get_if<shell::Error>(&chosen)) return std::move(*error);
   const auto& paths = std::get<Chosen>(chosen);
-  return open_into(context.files, std::vector<shell::HandedFile>(paths.begin(), paths.end()));
+  return open_into(context.files, std::vector<shell::HandedFile>(paths.begin(), paths.end()),
+                   UnreadableName::FailsCall);
 }
 
 shell::Answer open_handed_files(CallContext& context, Call&) {
-  return open_into(context.files, context.files.take_handed());
+  return open_into(context.files, context.files.take_handed(), UnreadableName::FailsFile);
 }
 
 shell::Answer forget_document(CallContext& context, Call& call) {

@@ -29,7 +29,36 @@ Lead lead_of(unsigned char lead) {
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+// Length of the valid sequence at `i`, or 0.
+std::size_t sequence_at(const unsigned char* data, std::size_t size, std::size_t i) {
+  if (data[i] < 0x80) return 1;
+  Lead lead = lead_of(data[i]);
+  if (lead.length == 0 || size - i < static_cast<std::size_t>(lead.length)) return 0;
+  if (data[i + 1] < lead.second_min || data[i + 1] > lead.second_max) return 0;
+  for (int k = 2; k < lead.length; ++k) {
+    if (!is_continuation(data[i + k])) return 0;
+  }
+  return lead.length;
+}
+
 }  // namespace
+
+std::string displayable_utf8(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::string shown;
+  shown.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t length = sequence_at(data, bytes.size(), i);
+    if (length == 0) {
+      shown += "\xEF\xBF\xBD";  // U+FFFD
+      ++i;
+      continue;
+    }
+    shown.append(bytes.substr(i, length));
+    i += length;
+  }
+  return shown;
+}
 
 bool is_valid_utf8(std::string_view bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
