@@ -15,21 +15,25 @@ export function wireHandedFiles() {
   shell.desktop?.listen('desktop-open-files', requestHandedFiles).catch((failure) => flash(String(failure)));
 }
 
-export function startHandedFiles() {
+// The mark tells when the start-up is over: files from the command line are
+// open, and no file action holds back the user's first one.
+export async function startHandedFiles() {
   if (!shell.desktop) return;
   started = true;
-  requestHandedFiles();
+  await requestHandedFiles();
+  performance.mark('handed-files-opened');
 }
 
-function requestHandedFiles() {
+async function requestHandedFiles() {
   if (!started || waiting) return;
   if (shell.fileActionPending) {
     waiting = true;
-    afterFileAction(() => {
-      waiting = false;
-      requestHandedFiles();
+    return new Promise((resolve) => {
+      afterFileAction(() => {
+        waiting = false;
+        resolve(requestHandedFiles());
+      });
     });
-    return;
   }
-  singleFlight(async () => openHostResult(await shell.desktop.openHanded()));
+  await singleFlight(async () => openHostResult(await shell.desktop.openHanded()));
 }

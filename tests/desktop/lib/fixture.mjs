@@ -1,8 +1,20 @@
 // One display and one app start per describe block, torn down after it.
 import { after, before } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { appWindow, launchApp } from './app.mjs';
 import { startDisplay } from './display.mjs';
 import { xwin } from './xwin.mjs';
+
+// The page's start-up is over once the files handed to it at launch are open:
+// until then a file action may be in flight, and the page ignores a close
+// request that meets one, as it would a user's.
+async function startedUp(session) {
+  const deadline = Date.now() + 10_000;
+  while (!(await session.execute("return performance.getEntriesByName('handed-files-opened').length > 0"))) {
+    if (Date.now() > deadline) throw new Error('the page did not finish starting up');
+    await sleep(25);
+  }
+}
 
 export function useApp() {
   const context = {};
@@ -12,6 +24,7 @@ export function useApp() {
     context.app = await launchApp(context.display.name);
     context.session = context.app.session;
     context.window = await appWindow(context.x, context.app.pid);
+    await startedUp(context.session);
   });
   // The display goes even when stopping the app fails: a display left
   // running would keep the test process alive.
