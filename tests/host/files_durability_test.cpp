@@ -75,6 +75,27 @@ TEST(FilesDurability, EveryReplacementFlushesTheFileThenItsDirectory) {
   }
 }
 
+// Only the directory flush after a good rename goes unreported: a rename that
+// fails is the caller's error, and leaves no temporary file behind.
+TEST(FilesDurability, AFailedRenameIsReportedAndLeavesWhatWasThere) {
+  TempDir dir;
+  std::optional<shell::Error> failed;
+  {
+    auto prepared = files::Replacement::prepare(dir / "notes.md", "new");
+    ASSERT_TRUE(std::holds_alternative<files::Replacement>(prepared));
+    // Something else takes the name meanwhile: a directory cannot be renamed over.
+    fs::create_directory(dir / "notes.md");
+    write_file(dir / "notes.md" / "inside.txt", "kept");
+    take_flushed();
+    failed = std::move(std::get<files::Replacement>(prepared)).commit();
+  }
+  ASSERT_TRUE(failed);
+  EXPECT_NE(error_text(*failed).find("Is a directory"), std::string::npos) << error_text(*failed);
+  EXPECT_EQ(read_file(dir / "notes.md" / "inside.txt"), "kept");
+  for (const auto& entry : fs::directory_iterator(dir.path())) EXPECT_EQ(entry.path().filename(), "notes.md");
+  EXPECT_TRUE(take_flushed().empty());
+}
+
 TEST(FilesDurability, FlushingADirectoryReportsWhatStandsInTheWay) {
   TempDir dir;
   write_file(dir / "plain.txt", "");
