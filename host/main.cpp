@@ -76,7 +76,7 @@ int run_app(int argc, char** argv, const command_line::Launch& launch) {
   // Taken before anything of the data directory is read or written, and
   // declared first so it is let go only after the runtime's last task.
   std::optional<vessa::DataDirLock> data_dir_lock;
-  std::optional<vessa::DataDirInUse> in_use;
+  bool data_dir_in_use = false;
   // The one session registry, empty at start. Declared before the runtime so it
   // outlives the tasks the runtime drains on the way out.
   vessa::OpenFiles files;
@@ -97,7 +97,7 @@ int run_app(int argc, char** argv, const command_line::Launch& launch) {
         auto taken = vessa::DataDirLock::take(data_dir);
         if (auto* error = std::get_if<Error>(&taken)) return Error{data_dir.string() + ": " + error->text};
         if (auto* busy = std::get_if<vessa::DataDirInUse>(&taken)) {
-          in_use = *busy;
+          data_dir_in_use = true;
           return Error{vessa::in_use_text(busy->dir)};
         }
         data_dir_lock.emplace(std::move(std::get<vessa::DataDirLock>(taken)));
@@ -113,7 +113,7 @@ int run_app(int argc, char** argv, const command_line::Launch& launch) {
   };
   auto config = app_config(launch.automation, std::move(std::get<std::vector<std::filesystem::path>>(paths)));
   auto error = vessa::shell::run(argc, argv, config, handlers);
-  if (in_use) {
+  if (data_dir_in_use) {
     std::fprintf(stderr, "%s\n", error->text.c_str());
     return exit_data_dir_in_use;
   }

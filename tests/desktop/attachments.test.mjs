@@ -10,30 +10,12 @@ import { join } from 'node:path';
 import { after, afterEach, before, describe, test } from 'node:test';
 import { appWindow, launchApp } from './lib/app.mjs';
 import { startDisplay } from './lib/display.mjs';
+import { waitInPage } from './lib/wait.mjs';
 import { xwin } from './lib/xwin.mjs';
 
 // A 1×1 picture the web view can decode.
 const png = Buffer.from(
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
-
-// Runs `script` in the page until it returns something other than null.
-async function waitInPage(session, what, script, timeoutMs = 10000) {
-  // Spliced in as source: the page's policy forbids evaluating strings.
-  const found = await session.executeAsync(
-    `const [timeoutMs, done] = arguments;
-     const deadline = Date.now() + timeoutMs;
-     const check = () => {
-       const value = (() => { ${script} })();
-       if (value !== null) done({ value });
-       else if (Date.now() > deadline) done({ late: true });
-       else setTimeout(check, 25);
-     };
-     check();`,
-    [timeoutMs],
-  );
-  if (found.late) throw new Error(`timed out waiting for ${what}`);
-  return found.value;
-}
 
 const shownPicture = `
   const image = document.querySelector('#content img.wm-media');

@@ -6,11 +6,11 @@ import { readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { recordEvents, takeEvents } from './lib/events.mjs';
 import { useApp } from './lib/fixture.mjs';
 import { quietInterface, releaseInterface } from './lib/interface.mjs';
 import { startCommand } from './lib/panels.mjs';
+import { waitFor } from './lib/wait.mjs';
 
 // Over the page's transport: records the name of every command the page
 // sends; a command named in `__held` waits until `__release()`, one named in
@@ -96,11 +96,7 @@ describe('close protocol', () => {
     assert.equal(await context.app.exitStatus(5000), 0);
     // The X server drops the window once it has read the end of the app's
     // connection, which may come after the exit is seen here.
-    const deadline = Date.now() + 5000;
-    while ((await context.x.windows(context.app.pid)).length > 0) {
-      if (Date.now() > deadline) throw new Error('the window outlived the process');
-      await sleep(25);
-    }
+    await waitFor('the window to go with the process', () => context.x.windows(context.app.pid), (windows) => windows.length === 0);
     const stored = JSON.parse(readFileSync(join(context.app.dataHome, 'app.vessa.editor/workspace-v1.json'), 'utf8'));
     assert.deepEqual(stored.tabs.map(({ name, dirty }) => [name, dirty]), [['雾散之前.md', true]]);
     assert.ok(stored.tabs[0].source.startsWith('bye# 雾散之前'));
@@ -111,13 +107,9 @@ describe('close protocol', () => {
 // the page one key at a time, each once the page has taken the one before,
 // while a close request reaches the page at once: sent straight after the
 // keys it can overtake them. A person closes only after seeing the text.
-async function shownInEditor(session, check, timeoutMs = 5000) {
-  const deadline = Date.now() + timeoutMs;
+function shownInEditor(session, check) {
   const text = () => session.execute("return document.querySelector('#content .cm-content').cmTile.root.view.state.doc.toString()");
-  while (!check(await text())) {
-    if (Date.now() > deadline) throw new Error(`the editor never showed the typed text: ${JSON.stringify(await text())}`);
-    await sleep(25);
-  }
+  return waitFor('the typed text in the editor', text, check);
 }
 
 // A catalog server on 127.0.0.1 that takes the connection and never answers.

@@ -11,6 +11,7 @@ import { gunzipSync } from 'node:zlib';
 import { recordEvents, takeEvents } from './lib/events.mjs';
 import { useApp } from './lib/fixture.mjs';
 import { keysFor, workPanel } from './lib/panels.mjs';
+import { waitFor } from './lib/wait.mjs';
 
 // What the shell shows of the active document.
 const shownScript = `return {
@@ -34,15 +35,6 @@ describe('file flows in the desktop app', () => {
   const shown = () => context.session.execute(shownScript);
   const keys = (...combos) => context.x.key(context.window.id, ...combos);
 
-  async function waitFor(what, read, accept, timeoutMs = 5000) {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      const value = await read();
-      if (accept(value)) return value;
-      if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}; saw ${JSON.stringify(value)}`);
-      await sleep(25);
-    }
-  }
   const waitForShown = (what, accept) => waitFor(what, shown, accept);
 
   const throughPanel = (label, start, combos, last) => workPanel(context, label, start, combos, last);

@@ -7,10 +7,10 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, afterEach, before, describe, test } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { appWindow, launchApp, runApp } from './lib/app.mjs';
 import { startBus } from './lib/bus.mjs';
 import { startDisplay } from './lib/display.mjs';
+import { waitFor } from './lib/wait.mjs';
 import { xwin } from './lib/xwin.mjs';
 
 const dataDirName = 'app.vessa.editor';
@@ -58,15 +58,7 @@ describe('files handed to the desktop app', () => {
 
   const shown = () => app.session.execute(`return (${readShown})()`);
 
-  async function waitForShown(what, accept, timeoutMs = 10000) {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      const value = await shown();
-      if (accept(value)) return value;
-      if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}; saw ${JSON.stringify(value)}`);
-      await sleep(25);
-    }
-  }
+  const waitForShown = (what, accept) => waitFor(what, shown, accept);
 
   test('a file on the command line opens as a tab, resolved against the working directory', async () => {
     const cwd = folder({ 'notes.md': '# Notes\n\nFrom the shell.\n', 'page.html': '<p>' });
@@ -198,11 +190,3 @@ describe('files handed to the desktop app', () => {
     assert.equal(await app.session.execute('return window.handedRequests'), 1);
   });
 });
-
-async function waitFor(what, check, timeoutMs = 10000) {
-  const deadline = Date.now() + timeoutMs;
-  while (!(await check())) {
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await sleep(25);
-  }
-}

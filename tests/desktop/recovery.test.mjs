@@ -9,6 +9,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { appWindow, launchApp } from './lib/app.mjs';
 import { startDisplay } from './lib/display.mjs';
 import { finishPanel, keysFor, waitForPanel } from './lib/panels.mjs';
+import { waitFor } from './lib/wait.mjs';
 import { xwin } from './lib/xwin.mjs';
 
 // Each test keeps one data directory across its restarts.
@@ -84,11 +85,8 @@ describe('workspace recovery in the desktop app', () => {
   async function start() {
     app = await launchApp(display.name, { dataHome });
     window = await appWindow(x, app.pid);
-    const deadline = Date.now() + 10000;
-    while (!(await app.session.execute("return performance.getEntriesByName('workspace-rendered').length > 0"))) {
-      if (Date.now() > deadline) throw new Error('the workspace was not rendered');
-      await sleep(25);
-    }
+    await waitFor('the rendered workspace',
+      () => app.session.execute("return performance.getEntriesByName('workspace-rendered').length > 0"));
     await app.session.execute(watchPage);
   }
 
@@ -104,15 +102,7 @@ describe('workspace recovery in the desktop app', () => {
   const click = (selector) => run(`document.querySelector(${JSON.stringify(selector)}).click()`);
   const openTab = (name) => click(`#tabs .tab-name[title="${name}"]`);
   // Polls until what the page shows passes `check`.
-  const showing = async (what, check) => {
-    const deadline = Date.now() + 5000;
-    for (;;) {
-      const now = await shown();
-      if (check(now)) return;
-      if (Date.now() > deadline) throw new Error(`the page never showed ${what}: ${JSON.stringify(now)}`);
-      await sleep(25);
-    }
-  };
+  const showing = (what, check) => waitFor(what, shown, check);
   // Returns once the page has every key: the web view hands them over one at
   // a time, and a close request sent meanwhile would overtake the rest.
   const typeAtEnd = async (text) => {
@@ -175,11 +165,7 @@ describe('workspace recovery in the desktop app', () => {
     });
     // The save goes through the File menu's accelerator to the shell's save.
     await x.key(window.id, 'ctrl+s');
-    const deadline = Date.now() + 5000;
-    while (!(await run("return document.getElementById('panel').open"))) {
-      if (Date.now() > deadline) throw new Error(`no dialog; toast: ${(await shown()).toast}`);
-      await sleep(25);
-    }
+    await waitFor('the conflict dialog', () => run("return document.getElementById('panel').open"));
     assert.equal(await run("return document.getElementById('dialog-title').textContent"), '磁盘文件已更改');
     assert.equal(readFileSync(file, 'utf8'), '# note\n\nchanged on disk\n');
   });

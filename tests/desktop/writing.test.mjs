@@ -8,25 +8,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { useApp } from './lib/fixture.mjs';
 import { keysFor, workPanel } from './lib/panels.mjs';
-
-// Runs `script` in the page until it returns something other than null.
-async function waitInPage(session, what, script, timeoutMs = 5000) {
-  // Spliced in as source: the page's policy forbids evaluating strings.
-  const found = await session.executeAsync(
-    `const [timeoutMs, done] = arguments;
-     const deadline = Date.now() + timeoutMs;
-     const check = () => {
-       const value = (() => { ${script} })();
-       if (value !== null) done({ value });
-       else if (Date.now() > deadline) done({ late: true });
-       else setTimeout(check, 25);
-     };
-     check();`,
-    [timeoutMs],
-  );
-  if (found.late) throw new Error(`timed out waiting for ${what}`);
-  return found.value;
-}
+import { waitInPage } from './lib/wait.mjs';
 
 describe('the writing surface in the desktop app', () => {
   const context = useApp();

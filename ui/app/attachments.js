@@ -5,7 +5,7 @@ import { el, icon } from './dom.js';
 import { activeDoc, format } from './documents.js';
 import { addMedia, setMediaTarget } from './media-insert.js';
 import { mediaAccept, mediaKind } from './media-checks.js';
-import { view } from './view.js';
+import { editorShowing } from './view.js';
 
 const mediaInput = () => document.getElementById('media-input');
 
@@ -28,8 +28,7 @@ export function showInsert() {
     node.type = 'button';
     node.append(icon(glyph), el('span', '', label));
     node.addEventListener('click', () => {
-      const editor = [view.writingEditor, view.sourceView].find((shown) => shown?.doc === doc);
-      const { from, to } = editor?.view.selection() ?? { from: doc.source.length, to: doc.source.length };
+      const { from, to } = editorShowing(doc)?.view.selection() ?? { from: doc.source.length, to: doc.source.length };
       closePanel();
       chooseMedia(doc, glyph, from, to);
     });

@@ -7,7 +7,7 @@ import { maxMediaBytes, maxMediaPerDocument, mediaKind, mediaReference, mediaTyp
 import { flushRecovery, recoveryReady } from './recovery.js';
 import { shell } from './state.js';
 import { flash } from './toast.js';
-import { view } from './view.js';
+import { editorShowing } from './view.js';
 
 // The last choice wins: {id, glyph, from, to, source}.
 let mediaTarget = null;
@@ -62,7 +62,7 @@ export async function addMedia(file) {
 // Through the editor that shows the record, so its undo history has the
 // change; a record shown nowhere gets the text directly.
 function insertText(doc, from, to, text) {
-  const editor = [view.writingEditor, view.sourceView].find((shown) => shown?.doc === doc);
+  const editor = editorShowing(doc);
   if (editor) {
     editor.view.replace(from, to, text);
     return;

@@ -24,13 +24,10 @@ export function enableRecovery() {
 // changes stay in the tab. Writes nothing before the start-up restore has
 // rendered, when the stored workspace is still the one to keep.
 export async function stopRecovery() {
-  clearTimeout(recoveryTimer);
-  recoveryTimer = null;
-  if (!recoveryReady) return;
+  // Requested while still enabled, so it goes out; nothing is scheduled after it.
+  const last = flushRecovery();
   recoveryReady = false;
-  checkpointRequested = true;
-  checkpoint ??= sendCheckpoints();
-  await checkpoint;
+  await last;
 }
 
 export function scheduleRecovery() {

@@ -16,5 +16,10 @@ export const view = {
   mobile: window.matchMedia('(max-width: 760px)'),
 };
 
+// The mounted editor, writing or source, that shows `doc`, if any.
+export function editorShowing(doc) {
+  return [view.writingEditor, view.sourceView].find((shown) => shown?.doc === doc);
+}
+
 // Rebuild delay after the last keystroke.
 export const previewDelay = 240;

@@ -1,19 +1,16 @@
 // One display and one app start per describe block, torn down after it.
 import { after, before } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { appWindow, launchApp } from './app.mjs';
 import { startDisplay } from './display.mjs';
+import { waitInPage } from './wait.mjs';
 import { xwin } from './xwin.mjs';
 
 // The page's start-up is over once the files handed to it at launch are open:
 // until then a file action may be in flight, and the page ignores a close
 // request that meets one, as it would a user's.
-async function startedUp(session) {
-  const deadline = Date.now() + 10_000;
-  while (!(await session.execute("return performance.getEntriesByName('handed-files-opened').length > 0"))) {
-    if (Date.now() > deadline) throw new Error('the page did not finish starting up');
-    await sleep(25);
-  }
+function startedUp(session) {
+  return waitInPage(session, 'the end of the start-up', `
+    return performance.getEntriesByName('handed-files-opened').length > 0 ? true : null;`);
 }
 
 export function useApp() {
