@@ -84,6 +84,22 @@ describe('close protocol', () => {
     await context.session.execute('window.__failing = {}');
   });
 
+  test('keys that reach the page while the last checkpoint is on its way go into one more before the window ends', async () => {
+    const commandsSeen = () => context.session.execute('return window.__commands.slice()');
+    await commandsSent();
+    await context.session.execute("window.__held = ['checkpoint_workspace']; document.querySelector('#content .cm-content').focus()");
+    await context.x.close(context.window.id);
+    await takeEvents(context.session, 1);
+    await waitFor('the held checkpoint', commandsSeen, (commands) => commands.length === 1);
+    await context.x.key(context.window.id, 'ctrl+End', 'z');
+    await shownInEditor(context.session, (text) => text.endsWith('z'));
+    await context.session.execute('window.__held = []; window.__release()');
+    await waitFor('the window to be ended', commandsSeen, (commands) => commands.includes('close_workspace'));
+    assert.deepEqual(await commandsSent(), ['checkpoint_workspace', 'checkpoint_workspace', 'close_workspace']);
+    const stored = JSON.parse(readFileSync(join(context.app.dataHome, 'app.vessa.editor/workspace-v1.json'), 'utf8'));
+    assert.ok(stored.tabs[0].source.endsWith('z'));
+  });
+
   // The host reports "desktop-close" only along with a refused request, and a
   // refused request keeps the process alive; so a clean exit shows that
   // close_workspace raised none.

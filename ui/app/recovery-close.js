@@ -1,6 +1,6 @@
 // The two moments a checkpoint is written without waiting: the page is
 // hidden, and the window is about to close.
-import { flushRecovery } from './recovery.js';
+import { flushRecovery, recoveryScheduled } from './recovery.js';
 import { shell } from './state.js';
 import { flash } from './toast.js';
 
@@ -17,7 +17,11 @@ async function closeWindow() {
   if (shell.fileActionPending) return;
   shell.fileActionPending = true;
   try {
-    await flushRecovery();
+    // Keys typed just before the request can reach the page while the
+    // checkpoint is on its way: write again until it holds them all.
+    do {
+      await flushRecovery();
+    } while (recoveryScheduled());
     await shell.desktop.close();
   } catch (failure) {
     flash(`暂时无法保存恢复数据 · ${String(failure)}`);

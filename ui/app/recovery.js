@@ -30,6 +30,11 @@ export async function stopRecovery() {
   await last;
 }
 
+// Changes made since the last checkpoint went out are waiting for the timer.
+export function recoveryScheduled() {
+  return recoveryTimer !== null;
+}
+
 export function scheduleRecovery() {
   if (!recoveryReady || recoveryTimer !== null) return;
   recoveryTimer = setTimeout(timedFlush, recoveryDelay);
