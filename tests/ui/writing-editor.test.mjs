@@ -1,29 +1,13 @@
 // The writing surface's editors in the served page, driven with real keys.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage } from './support/browser.mjs';
-import { startHost } from './support/host.mjs';
-
-let host;
-let browser;
-let page;
-let problems;
+import { describe, test } from 'node:test';
+import { useScratchPage } from './support/scratch.mjs';
 
 // Runs in the page: mounts one editor at a time into a fixed scratch box,
 // logging its callbacks; the previous one is destroyed first.
 function installScratch() {
-  const sheet = document.createElement('style');
-  sheet.setAttribute('nonce', 'qx-palette');
-  sheet.textContent = `.writing-scratch { position: fixed; left: 0; top: 0; width: 600px; height: 300px; z-index: 10; }
-    .writing-scratch .cm-editor { height: 100%; }
-    .writing-scratch .cm-scroller { overflow: auto; }`;
-  document.head.append(sheet);
   window.mountScratch = (options) => {
-    window.scratch?.handle.destroy();
-    window.scratch?.parent.remove();
-    const parent = document.createElement('div');
-    parent.className = 'writing-scratch';
-    document.body.append(parent);
+    const parent = window.freshScratch();
     const log = { changes: [], cursor: [] };
     const handle = window.VessaWriting.mount(parent, {
       onChange: (text) => log.changes.push(text),
@@ -35,10 +19,17 @@ function installScratch() {
   window.scratchText = () => window.scratch.log.changes.at(-1) ?? window.scratch.source;
 }
 
+const scratch = useScratchPage({ className: 'writing-scratch', width: 600, height: 300 }, installScratch, {
+  init: () => {
+    window.violations = [];
+    document.addEventListener('securitypolicyviolation', (event) => window.violations.push(event.effectiveDirective));
+  },
+});
+
 // Mounts `marked` without its "|" and puts the cursor there.
 async function mountAt(marked, options = {}) {
   const cursor = marked.indexOf('|');
-  await page.evaluate(({ source, cursor, options }) => {
+  await scratch.page.evaluate(({ source, cursor, options }) => {
     window.mountScratch({ ...options, source });
     window.scratch.handle.replace(cursor, cursor, '', cursor);
   }, { source: marked.replace('|', ''), cursor, options });
@@ -46,35 +37,18 @@ async function mountAt(marked, options = {}) {
 
 // The editor's text with "|" at the cursor.
 function marked() {
-  return page.evaluate(() => {
+  return scratch.page.evaluate(() => {
     const text = window.scratchText();
     const at = window.scratch.handle.position();
     return `${text.slice(0, at)}|${text.slice(at)}`;
   });
 }
 
-const changes = () => page.evaluate(() => window.scratch.log.changes);
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-  ({ page, problems } = await openPage(browser.context, `${host.url}index.html`, {
-    init: () => {
-      window.violations = [];
-      document.addEventListener('securitypolicyviolation', (event) => window.violations.push(event.effectiveDirective));
-    },
-  }));
-  await page.evaluate(installScratch);
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+const changes = () => scratch.page.evaluate(() => window.scratch.log.changes);
 
 describe('mounting', () => {
   test('exposes a frozen module with the mount and the line classifiers', async () => {
-    const shape = await page.evaluate(() => ({
+    const shape = await scratch.page.evaluate(() => ({
       frozen: Object.isFrozen(window.VessaWriting),
       names: Object.keys(window.VessaWriting).sort(),
       marker: window.VessaWriting.highlightMarker('::: highlight rose'),
@@ -88,7 +62,7 @@ describe('mounting', () => {
 
   test("applies the editor's own nonce-carrying style sheets", async () => {
     await mountAt('# 雾散之前|');
-    const applied = await page.evaluate(() => {
+    const applied = await scratch.page.evaluate(() => {
       const style = (selector) => getComputedStyle(window.scratch.parent.querySelector(selector));
       const injected = [...document.querySelectorAll('style')];
       return {
@@ -104,7 +78,7 @@ describe('mounting', () => {
   test('labels the editable element by kind', async () => {
     const attributes = async (textOnly) => {
       await mountAt('|', { textOnly });
-      return page.evaluate(() => {
+      return scratch.page.evaluate(() => {
         const node = window.scratch.parent.querySelector('.cm-content');
         return [node.id, node.getAttribute('aria-label'), node.getAttribute('spellcheck'), node.contentEditable];
       });
@@ -115,8 +89,8 @@ describe('mounting', () => {
 
   test('reports each edit with the whole text and undoes it with the history keys', async () => {
     await mountAt('# 雾散之前\n\n清晨六点半。|');
-    await page.keyboard.type('雾');
-    await page.keyboard.press('Control+z');
+    await scratch.page.keyboard.type('雾');
+    await scratch.page.keyboard.press('Control+z');
     assert.deepEqual(await changes(), ['# 雾散之前\n\n清晨六点半。雾', '# 雾散之前\n\n清晨六点半。']);
   });
 });
@@ -124,7 +98,7 @@ describe('mounting', () => {
 describe('remounting a saved editor', () => {
   // The text of the line at the scroller's top edge, and how far that edge is
   // into the line.
-  const topLine = () => page.evaluate(() => {
+  const topLine = () => scratch.page.evaluate(() => {
     const scroller = window.scratch.parent.querySelector('.cm-scroller');
     const edge = scroller.getBoundingClientRect().top + 1;
     const line = [...scroller.querySelectorAll('.cm-line')].find((node) => {
@@ -140,13 +114,13 @@ describe('remounting a saved editor', () => {
     assert.ok(Math.abs(actual.into - expected.into) < 1, `${message}: ${actual.into} px into the line, was ${expected.into}`);
   }
 
-  const settle = () => page.evaluate(async () => {
+  const settle = () => scratch.page.evaluate(async () => {
     await new Promise(requestAnimationFrame);
     await new Promise(requestAnimationFrame);
   });
 
   function remountWith(source) {
-    return page.evaluate((source) => {
+    return scratch.page.evaluate((source) => {
       const saved = window.scratch.handle.destroy();
       window.scratch.handle = { destroy() {} };
       window.mountScratch({ source, previous: saved });
@@ -156,11 +130,11 @@ describe('remounting a saved editor', () => {
   // Mounts `first`, types `typed`, scrolls, destroys; remounts with `source`.
   async function remount(first, typed, source, scrollTop = 120) {
     await mountAt(first);
-    await page.keyboard.type(typed);
+    await scratch.page.keyboard.type(typed);
     // Typing scrolls the cursor into view in the next frame: let that happen
     // first, then scroll and let the editor draw the lines it scrolled to.
     await settle();
-    await page.evaluate((scrollTop) => new Promise((resolve) => {
+    await scratch.page.evaluate((scrollTop) => new Promise((resolve) => {
       const scroller = window.scratch.parent.querySelector('.cm-scroller');
       const from = scroller.scrollTop;
       scroller.addEventListener('scroll', resolve, { once: true });
@@ -183,9 +157,9 @@ describe('remounting a saved editor', () => {
     assert.ok(before.text.startsWith('第 '));
     assertSameTop(after, before, 'after the remount');
     assert.equal(await marked(), `${lines}甲|`);
-    await page.evaluate(() => window.scratch.handle.focus());
-    await page.keyboard.press('Control+z');
-    await page.keyboard.press('Control+z');
+    await scratch.page.evaluate(() => window.scratch.handle.focus());
+    await scratch.page.keyboard.press('Control+z');
+    await scratch.page.keyboard.press('Control+z');
     assert.deepEqual(await changes(), [lines], 'one undo step: the typing before the remount');
   });
 
@@ -205,16 +179,16 @@ describe('remounting a saved editor', () => {
 
   test('line endings are normalised before comparing', async () => {
     await remount('a\nb|', '', 'a\r\nb');
-    await page.evaluate(() => window.scratch.handle.focus());
-    await page.keyboard.press('Control+z');
+    await scratch.page.evaluate(() => window.scratch.handle.focus());
+    await scratch.page.keyboard.press('Control+z');
     assert.deepEqual(await changes(), []);
   });
 
   test('a changed text arrives as one undoable change, with the selection mapped', async () => {
     await remount('前文|后文', '', '前文插入的字后文，尾');
     assert.equal(await marked(), '前文|插入的字后文，尾');
-    await page.evaluate(() => window.scratch.handle.focus());
-    await page.keyboard.press('Control+z');
+    await scratch.page.evaluate(() => window.scratch.handle.focus());
+    await scratch.page.keyboard.press('Control+z');
     assert.deepEqual(await changes(), ['前文后文']);
   });
 
@@ -223,8 +197,8 @@ describe('remounting a saved editor', () => {
     // after the last "a" stays at the end.
     await remount('aaa|', '', 'aa');
     assert.equal(await marked(), 'aa|');
-    await page.evaluate(() => window.scratch.handle.focus());
-    await page.keyboard.press('Control+z');
+    await scratch.page.evaluate(() => window.scratch.handle.focus());
+    await scratch.page.keyboard.press('Control+z');
     assert.deepEqual(await changes(), ['aaa']);
   });
 });
@@ -232,14 +206,14 @@ describe('remounting a saved editor', () => {
 describe('handle operations', () => {
   test('selection and position describe the main range', async () => {
     await mountAt('一二三四|');
-    await page.evaluate(() => window.scratch.handle.replace(1, 1, '', 3, 1));
-    const range = await page.evaluate(() => [window.scratch.handle.selection(), window.scratch.handle.position()]);
+    await scratch.page.evaluate(() => window.scratch.handle.replace(1, 1, '', 3, 1));
+    const range = await scratch.page.evaluate(() => [window.scratch.handle.selection(), window.scratch.handle.position()]);
     assert.deepEqual(range, [{ from: 1, to: 3, anchor: 3, head: 1, empty: false }, 1]);
   });
 
   test('replace inserts, selects and focuses', async () => {
     await mountAt('abc|');
-    const result = await page.evaluate(() => {
+    const result = await scratch.page.evaluate(() => {
       document.activeElement.blur();
       window.scratch.handle.replace(1, 2, 'XYZ');
       return { focused: document.activeElement === window.scratch.parent.querySelector('.cm-content'), selection: window.scratch.handle.selection() };
@@ -250,23 +224,23 @@ describe('handle operations', () => {
 
   test('replaceAll is one undo step of its own and keeps the cursor inside the new text', async () => {
     await mountAt('一二三四五六|');
-    await page.keyboard.type('q');
-    await page.evaluate(() => window.scratch.handle.replaceAll('甲乙'));
+    await scratch.page.keyboard.type('q');
+    await scratch.page.evaluate(() => window.scratch.handle.replaceAll('甲乙'));
     assert.equal(await marked(), '甲乙|');
-    await page.keyboard.type('r');
-    for (let step = 0; step < 3; step += 1) await page.keyboard.press('Control+z');
+    await scratch.page.keyboard.type('r');
+    for (let step = 0; step < 3; step += 1) await scratch.page.keyboard.press('Control+z');
     assert.deepEqual(await changes(), ['一二三四五六q', '甲乙', '甲乙r', '甲乙', '一二三四五六q', '一二三四五六']);
   });
 
   test('replaceAll keeps a cursor that still fits', async () => {
     await mountAt('ab|cdef');
-    await page.evaluate(() => window.scratch.handle.replaceAll('wxyz\r\nv'));
+    await scratch.page.evaluate(() => window.scratch.handle.replaceAll('wxyz\r\nv'));
     assert.equal(await marked(), 'wx|yz\nv');
   });
 
   test('replaceAll clamps the cursor to the normalised text', async () => {
     await mountAt('abcdefgh|');
-    await page.evaluate(() => window.scratch.handle.replaceAll('a\r\nb\r\nc'));
+    await scratch.page.evaluate(() => window.scratch.handle.replaceAll('a\r\nb\r\nc'));
     assert.equal(await marked(), 'a\nb\nc|');
   });
 });
@@ -276,7 +250,7 @@ describe('revealing a line', () => {
 
   // Reveals `number` and reports where the view went.
   function reveal(number) {
-    return page.evaluate(async (number) => {
+    return scratch.page.evaluate(async (number) => {
       document.activeElement.blur();
       window.scratch.handle.revealLine(number);
       // The view scrolls in its next measure cycle.
@@ -294,7 +268,7 @@ describe('revealing a line', () => {
     }, number);
   }
 
-  const outlined = () => page.evaluate(() => [...window.scratch.parent.querySelectorAll('.outline-target')].map((node) => node.textContent));
+  const outlined = () => scratch.page.evaluate(() => [...window.scratch.parent.querySelectorAll('.outline-target')].map((node) => node.textContent));
 
   test('scrolls the line start to the top with a margin and marks it without focusing', async () => {
     await mountAt(`|${source}`);
@@ -315,22 +289,22 @@ describe('revealing a line', () => {
   test('the mark stays through a refresh and goes at the next selection change or edit', async () => {
     await mountAt(`|${source}`);
     await reveal(5);
-    await page.evaluate(() => window.scratch.handle.refresh());
+    await scratch.page.evaluate(() => window.scratch.handle.refresh());
     assert.deepEqual(await outlined(), ['line 5']);
-    await page.evaluate(() => window.scratch.handle.focus());
-    await page.keyboard.press('ArrowUp');
+    await scratch.page.evaluate(() => window.scratch.handle.focus());
+    await scratch.page.keyboard.press('ArrowUp');
     assert.deepEqual(await outlined(), []);
     await reveal(7);
-    await page.evaluate(() => window.scratch.handle.replace(0, 0, 'x', 0));
+    await scratch.page.evaluate(() => window.scratch.handle.replace(0, 0, 'x', 0));
     assert.deepEqual(await outlined(), []);
   });
 });
 
 describe('token marks', () => {
   const source = '{"a": 1, "b": [true]}';
-  const shown = () => page.evaluate(() => [...window.scratch.parent.querySelectorAll('.cm-content span[class]')]
+  const shown = () => scratch.page.evaluate(() => [...window.scratch.parent.querySelectorAll('.cm-content span[class]')]
     .map((node) => `${node.className}:${node.textContent}`));
-  const show = (tokens) => page.evaluate((tokens) => window.scratch.handle.showTokens(tokens), tokens);
+  const show = (tokens) => scratch.page.evaluate((tokens) => window.scratch.handle.showTokens(tokens), tokens);
 
   test('marks the tokens that fit and drops the rest quietly', async () => {
     await mountAt(`|${source}`, { textOnly: true });
@@ -356,16 +330,16 @@ describe('token marks', () => {
     await show([{ index: 1, value: '"a"', role: 'code-key' }]);
     await show([{ index: 9, value: '"b"', role: 'code-key' }]);
     assert.deepEqual(await shown(), ['code-key:"b"']);
-    await page.keyboard.press('ArrowRight');
+    await scratch.page.keyboard.press('ArrowRight');
     assert.deepEqual(await shown(), ['code-key:"b"']);
-    await page.keyboard.type(' ');
+    await scratch.page.keyboard.type(' ');
     assert.deepEqual(await shown(), []);
   });
 
   test('the writing editor ignores them', async () => {
     await mountAt(`|${source}`);
     await show([{ index: 1, value: '"a"', role: 'code-key' }]);
-    assert.deepEqual(await page.evaluate(() => window.scratch.parent.querySelectorAll('.code-key').length), 0);
+    assert.deepEqual(await scratch.page.evaluate(() => window.scratch.parent.querySelectorAll('.code-key').length), 0);
   });
 });
 
@@ -389,18 +363,18 @@ describe('slash commands', () => {
     ];
     for (const [before, typed, expected] of cases) {
       await mountAt(`${before}|`);
-      await page.keyboard.type(typed);
-      const reported = await page.evaluate(() => window.scratch.log.cursor.at(-1));
+      await scratch.page.keyboard.type(typed);
+      const reported = await scratch.page.evaluate(() => window.scratch.log.cursor.at(-1));
       assert.equal(reported, expected, `${JSON.stringify(before)} + ${JSON.stringify(typed)}`);
     }
   });
 
   test('onCursor follows selection changes too', async () => {
     await mountAt('/表格 后|');
-    await page.keyboard.press('ArrowLeft');
-    await page.keyboard.press('ArrowLeft');
-    await page.keyboard.press('Shift+ArrowLeft');
-    assert.deepEqual(await page.evaluate(() => window.scratch.log.cursor.slice(-2)), [true, false]);
+    await scratch.page.keyboard.press('ArrowLeft');
+    await scratch.page.keyboard.press('ArrowLeft');
+    await scratch.page.keyboard.press('Shift+ArrowLeft');
+    assert.deepEqual(await scratch.page.evaluate(() => window.scratch.log.cursor.slice(-2)), [true, false]);
   });
 
   test('slashQuery describes the query at the cursor, or none in code', async () => {
@@ -417,7 +391,7 @@ describe('slash commands', () => {
     ];
     for (const [text, expected] of cases) {
       await mountAt(text);
-      const query = await page.evaluate(() => window.scratch.handle.slashQuery());
+      const query = await scratch.page.evaluate(() => window.scratch.handle.slashQuery());
       if (query) {
         assert.ok(['left', 'top', 'bottom'].every((side) => Number.isFinite(query.rect[side])), text);
         delete query.rect;
@@ -428,25 +402,25 @@ describe('slash commands', () => {
 
   test('slashQuery is none with a selection or without focus', async () => {
     await mountAt('/表格|');
-    await page.evaluate(() => window.scratch.handle.replace(0, 0, '', 1, 3));
-    assert.equal(await page.evaluate(() => window.scratch.handle.slashQuery()), null);
-    await page.evaluate(() => window.scratch.handle.replace(0, 0, '', 3));
-    assert.notEqual(await page.evaluate(() => window.scratch.handle.slashQuery()), null);
-    await page.evaluate(() => document.activeElement.blur());
-    assert.equal(await page.evaluate(() => window.scratch.handle.slashQuery()), null);
+    await scratch.page.evaluate(() => window.scratch.handle.replace(0, 0, '', 1, 3));
+    assert.equal(await scratch.page.evaluate(() => window.scratch.handle.slashQuery()), null);
+    await scratch.page.evaluate(() => window.scratch.handle.replace(0, 0, '', 3));
+    assert.notEqual(await scratch.page.evaluate(() => window.scratch.handle.slashQuery()), null);
+    await scratch.page.evaluate(() => document.activeElement.blur());
+    assert.equal(await scratch.page.evaluate(() => window.scratch.handle.slashQuery()), null);
   });
 
   test('slashQuery is none while an input method composes', async () => {
-    const session = await page.context().newCDPSession(page);
+    const session = await scratch.page.context().newCDPSession(scratch.page);
     await mountAt('/|');
     await session.send('Input.imeSetComposition', { text: 'biao', selectionStart: 4, selectionEnd: 4 });
-    const composing = await page.evaluate(() => window.scratch.handle.slashQuery());
+    const composing = await scratch.page.evaluate(() => window.scratch.handle.slashQuery());
     await session.send('Input.insertText', { text: '表' });
-    const committed = await page.evaluate(() => window.scratch.handle.slashQuery());
+    const committed = await scratch.page.evaluate(() => window.scratch.handle.slashQuery());
     await session.detach();
     assert.equal(composing, null);
     assert.equal(committed?.query, '表');
-    assert.equal(await page.evaluate(() => window.scratchText()), '/表');
+    assert.equal(await scratch.page.evaluate(() => window.scratchText()), '/表');
   });
 });
 
@@ -487,28 +461,28 @@ describe('Enter continues Markdown', () => {
   for (const [start, expected] of cases) {
     test(JSON.stringify(start), async () => {
       await mountAt(start);
-      await page.keyboard.press('Enter');
+      await scratch.page.keyboard.press('Enter');
       assert.equal(await marked(), expected);
     });
   }
 
   test('a selection gets the default Enter', async () => {
     await mountAt('- item|');
-    await page.keyboard.press('Shift+ArrowLeft');
-    await page.keyboard.press('Enter');
+    await scratch.page.keyboard.press('Shift+ArrowLeft');
+    await scratch.page.keyboard.press('Enter');
     assert.equal(await marked(), '- ite\n|');
   });
 
   test('the text-only editor does not continue lists', async () => {
     await mountAt('- item|', { textOnly: true });
-    await page.keyboard.press('Enter');
+    await scratch.page.keyboard.press('Enter');
     assert.equal(await marked(), '- item\n|');
   });
 
   test('one undo takes back a continuation', async () => {
     await mountAt('- item|');
-    await page.keyboard.press('Enter');
-    await page.keyboard.press('Control+z');
+    await scratch.page.keyboard.press('Enter');
+    await scratch.page.keyboard.press('Control+z');
     assert.equal(await marked(), '- item|');
   });
 });
@@ -516,12 +490,12 @@ describe('Enter continues Markdown', () => {
 describe('destroying', () => {
   test('removes the editor and hands back its state and scroll offset', async () => {
     await mountAt('# 雾散之前|');
-    const saved = await page.evaluate(() => {
+    const saved = await scratch.page.evaluate(() => {
       const record = window.scratch.handle.destroy();
       window.scratch.handle = { destroy() {} };
       return { doc: record.state.doc.toString(), top: record.top, left: window.scratch.parent.children.length };
     });
     assert.deepEqual(saved, { doc: '# 雾散之前', top: 0, left: 0 });
-    assert.deepEqual(problems, []);
+    assert.deepEqual(scratch.problems, []);
   });
 });

@@ -2,31 +2,14 @@
 // with the cursor inside or outside its syntax, attachments, focus loss,
 // input-method composition and the theme's colours.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage } from './support/browser.mjs';
-import { startHost } from './support/host.mjs';
-
-let host;
-let browser;
-let page;
-let problems;
+import { before, describe, test } from 'node:test';
+import { useScratchPage } from './support/scratch.mjs';
 
 // Runs in the page: mounts one writing editor at a time into a fixed scratch
 // box, and reads back what its lines show.
 function installScratch() {
-  const sheet = document.createElement('style');
-  sheet.setAttribute('nonce', 'qx-palette');
-  sheet.textContent = `.preview-scratch { position: fixed; left: 0; top: 0; width: 640px; height: 480px; z-index: 10; }
-    .preview-scratch .cm-editor { height: 100%; }
-    .preview-scratch .cm-scroller { overflow: auto; }`;
-  document.head.append(sheet);
-
   window.mountScratch = (source, media) => {
-    window.scratch?.handle.destroy();
-    window.scratch?.parent.remove();
-    const parent = document.createElement('div');
-    parent.className = 'preview-scratch';
-    document.body.append(parent);
+    const parent = window.freshScratch();
     const log = { changes: [], cursor: 0 };
     const handle = window.VessaWriting.mount(parent, {
       source,
@@ -57,31 +40,21 @@ function installScratch() {
   });
 }
 
+const scratch = useScratchPage({ className: 'preview-scratch', width: 640, height: 480 }, installScratch);
+
 // Mounts `marked` without its "|", focuses the editor and puts the cursor
 // there. Before any edit or cursor move, only the update for the focus change
 // reports the cursor; waiting for it keeps a later blur from racing it.
 async function mountAt(marked, media = null) {
-  await page.evaluate(({ source, media }) => {
+  await scratch.page.evaluate(({ source, media }) => {
     window.mountScratch(source, new Map(media ?? []));
     window.scratch.handle.focus();
   }, { source: marked.replace('|', ''), media });
-  await page.waitForFunction(() => window.scratch.log.cursor > 0);
-  await page.evaluate((cursor) => window.scratch.handle.replace(cursor, cursor, '', cursor), marked.indexOf('|'));
+  await scratch.page.waitForFunction(() => window.scratch.log.cursor > 0);
+  await scratch.page.evaluate((cursor) => window.scratch.handle.replace(cursor, cursor, '', cursor), marked.indexOf('|'));
 }
 
-const lines = () => page.evaluate(() => window.scratchLines());
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-  ({ page, problems } = await openPage(browser.context, `${host.url}index.html`));
-  await page.evaluate(installScratch);
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+const lines = () => scratch.page.evaluate(() => window.scratchLines());
 
 describe('decorations', () => {
   const cases = [
@@ -166,11 +139,11 @@ describe('decorations', () => {
     await mountAt('|## 标题\n1. 项');
     assert.deepEqual(await lines(), ['wm-heading wm-heading-2 wm-active-heading [H2] | <syn>## </syn>标题', '<syn>1.</syn> 项']);
     // Without an edit, only the update for the focus change reports the cursor.
-    const reports = await page.evaluate(() => {
+    const reports = await scratch.page.evaluate(() => {
       document.activeElement.blur();
       return window.scratch.log.cursor;
     });
-    await page.waitForFunction((reports) => window.scratch.log.cursor > reports, reports);
+    await scratch.page.waitForFunction((reports) => window.scratch.log.cursor > reports, reports);
     assert.deepEqual(await lines(), ['wm-heading wm-heading-2 [H2] | 标题', '<syn>1.</syn> 项']);
   });
 
@@ -179,7 +152,7 @@ describe('decorations', () => {
   // the view once took that for the browser's focus placement and a later
   // read of the DOM moved the cursor to just after the hidden opening marks.
   test('a cursor put right after focusing stays put through the next measure', async () => {
-    const position = await page.evaluate(async () => {
+    const position = await scratch.page.evaluate(async () => {
       // A selection outside the editor, as a removed editor leaves behind.
       getSelection().collapse(document.body, 0);
       window.mountScratch('**粗体**', new Map());
@@ -205,7 +178,7 @@ describe('attachments', () => {
   test('a loaded picture replaces its link, except under the cursor', async () => {
     await mountAt('![雾](<./assets/a.png>)\n\n|', picture);
     assert.deepEqual(await lines(), ['[image 雾]', '', '']);
-    const source = await page.evaluate(() => window.scratch.parent.querySelector('img.wm-media').src);
+    const source = await scratch.page.evaluate(() => window.scratch.parent.querySelector('img.wm-media').src);
     assert.equal(source, pixel);
 
     await mountAt('![雾|](<./assets/a.png>)', picture);
@@ -213,10 +186,10 @@ describe('attachments', () => {
   });
 
   test('the entry decides the player, whatever the link form', async () => {
-    const sound = await page.evaluate(() => URL.createObjectURL(new Blob([new Uint8Array(44)], { type: 'audio/wav' })));
+    const sound = await scratch.page.evaluate(() => URL.createObjectURL(new Blob([new Uint8Array(44)], { type: 'audio/wav' })));
     await mountAt('[录音](<./assets/b.wav>)\n\n|', [['./assets/b.wav', { kind: 'audio', url: sound }]]);
     assert.deepEqual(await lines(), ['[audio 录音]', '', '']);
-    const player = await page.evaluate(() => {
+    const player = await scratch.page.evaluate(() => {
       const audio = window.scratch.parent.querySelector('audio.wm-media');
       return [audio.src, audio.controls, audio.preload];
     });
@@ -226,7 +199,7 @@ describe('attachments', () => {
   test('a link shows raw until its file has loaded, then the picture after a refresh', async () => {
     await mountAt('![雾](<./assets/a.png>)\n\n|', [['./assets/a.png', { kind: 'image' }]]);
     assert.deepEqual(await lines(), ['![雾](<./assets/a.png>)', '', '']);
-    await page.evaluate((url) => {
+    await scratch.page.evaluate((url) => {
       window.scratch.media.get('./assets/a.png').url = url;
       window.scratch.handle.refresh();
     }, pixel);
@@ -242,7 +215,7 @@ describe('attachments', () => {
   test('an attachment link whose label spans lines stays text', async () => {
     await mountAt('![雾\n晨](<./assets/a.png>)\n\n|', picture);
     assert.deepEqual(await lines(), ['![雾', '晨](<./assets/a.png>)', '', '']);
-    assert.deepEqual(problems, []);
+    assert.deepEqual(scratch.problems, []);
   });
 });
 
@@ -250,7 +223,7 @@ describe('input-method composition', () => {
   let session;
 
   before(async () => {
-    session = await page.context().newCDPSession(page);
+    session = await scratch.page.context().newCDPSession(scratch.page);
   });
 
   // Types pinyin, then commits `committed`, as a Chinese input method does.
@@ -260,7 +233,7 @@ describe('input-method composition', () => {
     }
     await session.send('Input.insertText', { text: committed });
     // The refresh after composition end waits for the next frame.
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    await scratch.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
   }
 
   const cases = [
@@ -279,11 +252,11 @@ describe('input-method composition', () => {
   test('decorations stay as they were while composing and follow the text after', async () => {
     await mountAt('#|标题');
     await session.send('Input.imeSetComposition', { text: 'wo men', selectionStart: 6, selectionEnd: 6 });
-    assert.equal(await page.evaluate(() => window.scratchText()), '#wo men标题');
+    assert.equal(await scratch.page.evaluate(() => window.scratchText()), '#wo men标题');
     assert.deepEqual(await lines(), ['wm-heading wm-heading-1 wm-active-heading [H1] | wo men标题']);
     await session.send('Input.insertText', { text: 'hello' });
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-    assert.equal(await page.evaluate(() => window.scratchText()), '#hello标题');
+    await scratch.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    assert.equal(await scratch.page.evaluate(() => window.scratchText()), '#hello标题');
     assert.deepEqual(await lines(), ['#hello标题']);
   });
 
@@ -291,7 +264,7 @@ describe('input-method composition', () => {
     test(`composing ${name} keeps exactly the composed text`, async () => {
       await mountAt(marked);
       await compose('我们');
-      assert.equal(await page.evaluate(() => window.scratchText()), text);
+      assert.equal(await scratch.page.evaluate(() => window.scratchText()), text);
       assert.deepEqual(await lines(), expected);
     });
   }
@@ -331,8 +304,8 @@ describe('styles', () => {
   test('the theme variables recolour every class', async () => {
     await mountAt('|###### 小标题\n> [!NOTE] 注意\n[链接](a.md) `码` 1. x\n```\ncode\n```\n::: highlight mint\n甲\n:::');
     for (const [theme, colour] of Object.entries(themes)) {
-      await page.evaluate((theme) => document.documentElement.setAttribute('theme', theme), theme);
-      const read = await page.evaluate(readColours);
+      await scratch.page.evaluate((theme) => document.documentElement.setAttribute('theme', theme), theme);
+      const read = await scratch.page.evaluate(readColours);
       const expected = {
         heading6: hex(colour.secondary),
         label: hex(colour.muted),
@@ -351,13 +324,13 @@ describe('styles', () => {
         });
       }
     }
-    await page.evaluate(() => document.documentElement.removeAttribute('theme'));
+    await scratch.page.evaluate(() => document.documentElement.removeAttribute('theme'));
   });
 
   // The editor's own sheet comes after the page's; these must still win.
   test("the line styles win over the editor's base sheet", async () => {
     await mountAt('# 一\n## 二\n### 三\n#### 四\n##### 五\n###### 六\n\n> 引\n\n    码\n\n::: highlight\n甲\n:::\n|');
-    const styles = await page.evaluate(() => {
+    const styles = await scratch.page.evaluate(() => {
       const style = (selector) => getComputedStyle(window.scratch.parent.querySelector(selector));
       return {
         sizes: [1, 2, 3, 4, 5, 6].map((level) => style(`.wm-heading-${level}`).fontSize),
@@ -382,10 +355,10 @@ describe('styles', () => {
   });
 
   test('the writing column narrows on small screens', async () => {
-    await page.waitForSelector('.content .writing-pane .cm-content');
+    await scratch.page.waitForSelector('.content .writing-pane .cm-content');
     const padding = async (width) => {
-      await page.setViewportSize({ width, height: 800 });
-      return page.evaluate(async () => {
+      await scratch.page.setViewportSize({ width, height: 800 });
+      return scratch.page.evaluate(async () => {
         await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
         const style = getComputedStyle(document.querySelector('.content .writing-pane .cm-content'));
         return [style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft];

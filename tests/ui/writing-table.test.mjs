@@ -1,41 +1,21 @@
 // Table grids in the served page, alone and in the writing editor, driven
 // with real keys and clicks.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage } from './support/browser.mjs';
-import { startHost } from './support/host.mjs';
-
-let host;
-let browser;
-let page;
-let problems;
+import { describe, test } from 'node:test';
+import { useScratchPage } from './support/scratch.mjs';
 
 // Runs in the page: one scratch box at a time, holding either a bare grid
 // whose changes are logged, or a writing editor whose texts are logged.
 function installScratch() {
-  const sheet = document.createElement('style');
-  sheet.setAttribute('nonce', 'qx-palette');
-  sheet.textContent = `.table-scratch { position: fixed; left: 0; top: 0; width: 640px; height: 420px; z-index: 10; background: var(--paper); }
-    .table-scratch .cm-editor { height: 100%; }
-    .table-scratch .cm-scroller { overflow: auto; }`;
-  document.head.append(sheet);
-  const fresh = () => {
-    window.scratch?.handle?.destroy();
-    window.scratch?.parent.remove();
-    const parent = document.createElement('div');
-    parent.className = 'table-scratch';
-    document.body.append(parent);
-    return parent;
-  };
   window.showGrid = (text, { interactive = true } = {}) => {
-    const parent = fresh();
+    const parent = window.freshScratch();
     const changes = [];
     const table = window.VessaWriting.tableParts(text.split('\n'));
     parent.append(window.VessaWriting.createGrid(table, interactive ? (change) => changes.push(change) : undefined));
     window.scratch = { parent, changes };
   };
   window.mountScratch = (source) => {
-    const parent = fresh();
+    const parent = window.freshScratch();
     const texts = [];
     const handle = window.VessaWriting.mount(parent, { source, onChange: (text) => texts.push(text) });
     window.scratch = { parent, texts, handle, source };
@@ -47,29 +27,19 @@ function installScratch() {
   };
 }
 
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-  ({ page, problems } = await openPage(browser.context, `${host.url}index.html`));
-  await page.evaluate(installScratch);
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+const scratch = useScratchPage({ className: 'table-scratch', width: 640, height: 420 }, installScratch);
 
 const grid = '.table-scratch .md-grid';
-const cell = (label) => page.getByLabel(label, { exact: true });
-const focused = () => page.evaluate(() => window.focusedLabel());
-const changes = () => page.evaluate(() => window.scratch.changes);
-const text = () => page.evaluate(() => window.scratchText());
-const gridCount = () => page.locator(grid).count();
+const cell = (label) => scratch.page.getByLabel(label, { exact: true });
+const focused = () => scratch.page.evaluate(() => window.focusedLabel());
+const changes = () => scratch.page.evaluate(() => window.scratch.changes);
+const text = () => scratch.page.evaluate(() => window.scratchText());
+const gridCount = () => scratch.page.locator(grid).count();
 
 // The grid's selection as labels: the selected cell, pressed axis buttons,
 // cells marked as part of the selected axis, and the one tab stop.
 function selection() {
-  return page.evaluate(() => {
+  return scratch.page.evaluate(() => {
     const root = window.scratch.parent.querySelector('.md-grid');
     const labels = (selector) => [...root.querySelectorAll(selector)].map((node) => node.getAttribute('aria-label'));
     return {
@@ -84,7 +54,7 @@ function selection() {
 
 describe('grid structure', () => {
   test('an interactive grid has axes, labelled cell buttons and a closed menu', async () => {
-    const shape = await page.evaluate(() => {
+    const shape = await scratch.page.evaluate(() => {
       document.activeElement.blur();
       window.showGrid('| a | b \\| c |\n|:-:|--:|\n| 1 |');
       const root = window.scratch.parent.querySelector('.md-grid');
@@ -124,8 +94,8 @@ describe('grid structure', () => {
   });
 
   test('a read-only grid is a plain table with escaped pipes shown as pipes', async () => {
-    await page.evaluate(() => window.showGrid('a \\| b | c\n:-|-:\n1', { interactive: false }));
-    const shape = await page.evaluate(() => {
+    await scratch.page.evaluate(() => window.showGrid('a \\| b | c\n:-|-:\n1', { interactive: false }));
+    const shape = await scratch.page.evaluate(() => {
       const root = window.scratch.parent.querySelector('.md-grid');
       return {
         label: root.getAttribute('aria-label'),
@@ -148,7 +118,7 @@ describe('grid selection and keys', () => {
   const table = '| a | b | c |\n|---|---|---|\n| 1 | 2 | 3 |\n| 4 | 5 | 6 |';
 
   test('arrow keys move the one tab stop, clamped to the grid', async () => {
-    await page.evaluate((table) => window.showGrid(table), table);
+    await scratch.page.evaluate((table) => window.showGrid(table), table);
     await cell('第 1 行，第 1 列 a').click();
     const steps = [
       ['ArrowLeft', '第 1 行，第 1 列 a'],
@@ -162,14 +132,14 @@ describe('grid selection and keys', () => {
       ['ArrowUp', '第 2 行，第 3 列 3'],
     ];
     for (const [key, label] of steps) {
-      await page.keyboard.press(key);
+      await scratch.page.keyboard.press(key);
       assert.equal(await focused(), label, `after ${key}`);
       assert.deepEqual(await selection(), { selected: [label], pressed: [], axis: [], tabStops: [label] }, `after ${key}`);
     }
   });
 
   test('axis buttons select a whole row or column, keeping the other coordinate', async () => {
-    await page.evaluate((table) => window.showGrid(table), table);
+    await scratch.page.evaluate((table) => window.showGrid(table), table);
     await cell('第 2 行，第 3 列 3').click();
     await cell('选中第 3 行').click();
     assert.equal(await focused(), '选中第 3 行');
@@ -202,19 +172,19 @@ describe('grid selection and keys', () => {
       ['选中第 3 行', 'Control+Shift+Backspace', { action: 'row', row: 2, column: 0, axis: 'row' }],
     ];
     for (const [label, keys, change] of cases) {
-      await page.evaluate((table) => window.showGrid(table), table);
+      await scratch.page.evaluate((table) => window.showGrid(table), table);
       await cell(label).click();
-      await page.keyboard.press(keys);
+      await scratch.page.keyboard.press(keys);
       assert.deepEqual(await changes(), [change], `${keys} on ${label}`);
     }
   });
 
   test('deletions that would leave no header or no column are not reported', async () => {
-    await page.evaluate(() => window.showGrid('| a |\n|---|'));
+    await scratch.page.evaluate(() => window.showGrid('| a |\n|---|'));
     for (const label of ['第 1 行，第 1 列 a', '选中第 1 行', '选中 A 列']) {
       await cell(label).click();
-      await page.keyboard.press('Control+Backspace');
-      await page.keyboard.press('Control+Shift+Backspace');
+      await scratch.page.keyboard.press('Control+Backspace');
+      await scratch.page.keyboard.press('Control+Shift+Backspace');
     }
     assert.deepEqual(await changes(), []);
   });
@@ -225,7 +195,7 @@ describe('grid menu', () => {
 
   // The open menu's buttons as "text" or "text (disabled)", and the focus.
   function menu() {
-    return page.evaluate(() => {
+    return scratch.page.evaluate(() => {
       const node = window.scratch.parent.querySelector('.md-grid-menu');
       return {
         open: node.matches(':popover-open'),
@@ -236,54 +206,54 @@ describe('grid menu', () => {
   }
 
   test('the menu key offers both deletions and reports the chosen one', async () => {
-    await page.evaluate((table) => window.showGrid(table), table);
+    await scratch.page.evaluate((table) => window.showGrid(table), table);
     await cell('第 2 行，第 2 列 2').click();
-    await page.keyboard.press('Shift+F10');
+    await scratch.page.keyboard.press('Shift+F10');
     assert.deepEqual(await menu(), { open: true, items: ['删除第 2 行', '删除 B 列'], focused: '删除第 2 行' });
-    await page.keyboard.press('Tab');
-    await page.keyboard.press('Enter');
+    await scratch.page.keyboard.press('Tab');
+    await scratch.page.keyboard.press('Enter');
     assert.deepEqual(await changes(), [{ action: 'column', row: 1, column: 1, axis: null }]);
     assert.equal((await menu()).open, false);
   });
 
   test('a selected axis offers only its own deletion', async () => {
-    await page.evaluate((table) => window.showGrid(table), table);
+    await scratch.page.evaluate((table) => window.showGrid(table), table);
     await cell('选中 B 列').click({ button: 'right' });
     assert.deepEqual(await menu(), { open: true, items: ['删除 B 列'], focused: '删除 B 列' });
     await cell('选中第 2 行').focus();
-    await page.keyboard.press('ContextMenu');
+    await scratch.page.keyboard.press('ContextMenu');
     assert.deepEqual(await menu(), { open: true, items: ['删除第 2 行'], focused: '删除第 2 行' });
-    await page.keyboard.press('Enter');
+    await scratch.page.keyboard.press('Enter');
     assert.deepEqual(await changes(), [{ action: 'row', row: 1, column: 1, axis: 'row' }]);
   });
 
   test('disallowed deletions are disabled and the menu itself takes the focus', async () => {
-    await page.evaluate(() => window.showGrid('| a |\n|---|'));
+    await scratch.page.evaluate(() => window.showGrid('| a |\n|---|'));
     await cell('第 1 行，第 1 列 a').click({ button: 'right' });
     assert.deepEqual(await menu(), { open: true, items: ['删除第 1 行 (disabled)', '删除 A 列 (disabled)'], focused: 'menu' });
   });
 
   test('a context menu opens at the pointer, kept inside the window', async () => {
-    await page.evaluate((table) => window.showGrid(table), table);
+    await scratch.page.evaluate((table) => window.showGrid(table), table);
     const place = async (x, y) => {
-      await page.mouse.click(x, y, { button: 'right' });
-      return page.evaluate(() => {
+      await scratch.page.mouse.click(x, y, { button: 'right' });
+      return scratch.page.evaluate(() => {
         const box = window.scratch.parent.querySelector('.md-grid-menu').getBoundingClientRect();
         return { left: box.left, top: box.top, right: window.innerWidth - box.right, bottom: window.innerHeight - box.bottom };
       });
     };
-    const box = await page.locator('.table-scratch td').first().boundingBox();
+    const box = await scratch.page.locator('.table-scratch td').first().boundingBox();
     const [x, y] = [Math.round(box.x) + 10, Math.round(box.y) + 10];
     const inside = await place(x, y);
     assert.deepEqual([inside.left, inside.top], [x, y]);
     // Moved into the window's lower right corner, the pointer leaves no room.
-    await page.evaluate(() => {
+    await scratch.page.evaluate(() => {
       const { style } = window.scratch.parent;
       style.width = '200px';
       const { width, height } = window.scratch.parent.querySelector('.md-grid').getBoundingClientRect();
       Object.assign(style, { left: `${window.innerWidth - width}px`, top: `${window.innerHeight - height}px` });
     });
-    const viewport = page.viewportSize();
+    const viewport = scratch.page.viewportSize();
     const corner = await place(viewport.width - 2, viewport.height - 2);
     assert.deepEqual([corner.right, corner.bottom], [6, 6]);
   });
@@ -294,7 +264,7 @@ describe('cell editing', () => {
 
   // The text field of the cell being edited, or null.
   function field() {
-    return page.evaluate(() => {
+    return scratch.page.evaluate(() => {
       const input = window.scratch.parent.querySelector('input');
       if (!input) return null;
       return {
@@ -308,36 +278,36 @@ describe('cell editing', () => {
   }
 
   test('double click opens a field with the raw text; Escape cancels', async () => {
-    await page.evaluate((table) => window.showGrid(table), table);
+    await scratch.page.evaluate((table) => window.showGrid(table), table);
     await cell('第 1 行，第 2 列 b \\| c').dblclick();
     assert.deepEqual(await field(), { value: 'b \\| c', label: '第 1 行 B 列', focused: true, selected: [0, 6], buttonHidden: true });
-    await page.keyboard.type('x');
-    await page.keyboard.press('Escape');
+    await scratch.page.keyboard.type('x');
+    await scratch.page.keyboard.press('Escape');
     assert.equal(await field(), null);
     assert.equal(await focused(), '第 1 行，第 2 列 b \\| c');
     assert.deepEqual(await changes(), []);
   });
 
   test('Enter or F2 opens the field and Enter commits a changed value', async () => {
-    await page.evaluate((table) => window.showGrid(table), table);
+    await scratch.page.evaluate((table) => window.showGrid(table), table);
     await cell('第 2 行，第 1 列 1').click();
-    await page.keyboard.press('Enter');
-    await page.keyboard.press('Enter');
+    await scratch.page.keyboard.press('Enter');
+    await scratch.page.keyboard.press('Enter');
     assert.deepEqual(await changes(), [], 'an unchanged value is not reported');
     assert.equal(await focused(), '第 2 行，第 1 列 1');
-    await page.keyboard.press('F2');
-    await page.keyboard.type('x|y');
-    await page.keyboard.press('Enter');
+    await scratch.page.keyboard.press('F2');
+    await scratch.page.keyboard.type('x|y');
+    await scratch.page.keyboard.press('Enter');
     assert.deepEqual(await changes(), [{ action: 'edit', row: 1, column: 0, value: 'x|y', axis: null }]);
     assert.equal(await field(), null);
   });
 
   test('leaving the field commits it and leaves the focus where it went', async () => {
-    await page.evaluate((table) => window.showGrid(table), table);
+    await scratch.page.evaluate((table) => window.showGrid(table), table);
     await cell('第 2 行，第 2 列 2').dblclick();
-    await page.keyboard.type('新');
+    await scratch.page.keyboard.type('新');
     // Below the grid, inside the scratch box: nothing there takes the focus.
-    await page.mouse.click(300, 400);
+    await scratch.page.mouse.click(300, 400);
     assert.deepEqual(await changes(), [{ action: 'edit', row: 1, column: 1, value: '新', axis: null }]);
     assert.equal(await field(), null);
     assert.equal(await focused(), 'body');
@@ -364,56 +334,56 @@ describe('tables in the writing editor', () => {
       ['a table in fenced code', '```\n| a |\n|---|\n```', 0],
     ];
     for (const [name, source, grids] of cases) {
-      await page.evaluate((source) => window.mountScratch(source), source);
+      await scratch.page.evaluate((source) => window.mountScratch(source), source);
       assert.equal(await gridCount(), grids, name);
     }
-    await page.evaluate((source) => window.mountScratch(source), bigTable(21, 20));
-    assert.match(await page.locator('.table-scratch .cm-content').innerText(), /\| h19 \|/);
+    await scratch.page.evaluate((source) => window.mountScratch(source), bigTable(21, 20));
+    assert.match(await scratch.page.locator('.table-scratch .cm-content').innerText(), /\| h19 \|/);
   });
 
   test('a cell edited with keys is written back, and one undo inside the grid restores the table', async () => {
     const source = '# 标题\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n段落';
     const edited = '# 标题\n\n| a | b |\n| --- | --- |\n| 1 | x\\|y |\n\n段落';
-    await page.evaluate((source) => window.mountScratch(source), source);
+    await scratch.page.evaluate((source) => window.mountScratch(source), source);
     await cell('第 2 行，第 2 列 2').click();
-    await page.keyboard.press('Enter');
-    await page.keyboard.type('x|y');
-    await page.keyboard.press('Enter');
+    await scratch.page.keyboard.press('Enter');
+    await scratch.page.keyboard.type('x|y');
+    await scratch.page.keyboard.press('Enter');
     assert.equal(await text(), edited);
     assert.equal(await focused(), '第 2 行，第 2 列 x\\|y', 'the selection is restored on the new grid');
-    await page.keyboard.press('Control+z');
-    assert.deepEqual(await page.evaluate(() => window.scratch.texts), [edited, source]);
+    await scratch.page.keyboard.press('Control+z');
+    assert.deepEqual(await scratch.page.evaluate(() => window.scratch.texts), [edited, source]);
     assert.equal(await focused(), '写作编辑区');
     await cell('第 2 行，第 2 列 2').click();
-    await page.keyboard.press('Control+Shift+z');
+    await scratch.page.keyboard.press('Control+Shift+z');
     assert.equal(await text(), edited);
     assert.equal(await gridCount(), 1);
   });
 
   test('a deletion from the menu restores the selection, clamped, on the new grid', async () => {
-    await page.evaluate(() => window.mountScratch('| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |'));
+    await scratch.page.evaluate(() => window.mountScratch('| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |'));
     await cell('选中第 3 行').click({ button: 'right' });
-    await page.getByRole('button', { name: '删除第 3 行' }).click();
+    await scratch.page.getByRole('button', { name: '删除第 3 行' }).click();
     assert.equal(await text(), '| a | b |\n| --- | --- |\n| 1 | 2 |');
     assert.equal(await focused(), '选中第 2 行');
     assert.deepEqual((await selection()).pressed, ['选中第 2 行']);
   });
 
   test('an unchanged table keeps its grid and selection across edits elsewhere', async () => {
-    await page.evaluate(() => window.mountScratch('前文\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n后文'));
+    await scratch.page.evaluate(() => window.mountScratch('前文\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n后文'));
     await cell('第 2 行，第 2 列 2').click();
-    await page.evaluate(() => {
+    await scratch.page.evaluate(() => {
       window.scratch.drawn = window.scratch.parent.querySelector('.md-grid');
       window.scratch.handle.replace(0, 0, '更早的');
       window.scratch.handle.replace(window.scratchText().length, window.scratchText().length, '，更晚的');
     });
-    const kept = await page.evaluate(() => window.scratch.parent.querySelector('.md-grid') === window.scratch.drawn);
+    const kept = await scratch.page.evaluate(() => window.scratch.parent.querySelector('.md-grid') === window.scratch.drawn);
     assert.equal(kept, true);
     assert.deepEqual((await selection()).selected, ['第 2 行，第 2 列 2']);
   });
 
   test('a cell committed because the focus went elsewhere leaves the focus there', async () => {
-    await page.evaluate(() => {
+    await scratch.page.evaluate(() => {
       window.mountScratch('| a | b |\n|---|---|\n| 1 | 2 |\n\n后文');
       const outside = document.createElement('button');
       outside.textContent = '别处';
@@ -422,7 +392,7 @@ describe('tables in the writing editor', () => {
       window.scratch.parent.append(outside);
     });
     await cell('第 2 行，第 1 列 1').dblclick();
-    await page.keyboard.type('甲');
+    await scratch.page.keyboard.type('甲');
     await cell('别处').click();
     assert.equal(await text(), '| a | b |\n| --- | --- |\n| 甲 | 2 |\n\n后文');
     assert.equal(await focused(), '别处');
@@ -454,26 +424,26 @@ describe('tables in the writing editor', () => {
   ];
   for (const [name, source, [edited, headerDeleted, columnDeleted]] of containers) {
     test(`a table in ${name} stays there through edits and deletions`, async () => {
-      await page.evaluate((source) => window.mountScratch(source), source);
+      await scratch.page.evaluate((source) => window.mountScratch(source), source);
       await cell('第 2 行，第 2 列 2').click();
-      await page.keyboard.press('F2');
-      await page.keyboard.type('x');
-      await page.keyboard.press('Enter');
+      await scratch.page.keyboard.press('F2');
+      await scratch.page.keyboard.type('x');
+      await scratch.page.keyboard.press('Enter');
       assert.equal(await text(), edited, 'after the edit');
-      await page.keyboard.press('ArrowUp');
-      await page.keyboard.press('Control+Backspace');
+      await scratch.page.keyboard.press('ArrowUp');
+      await scratch.page.keyboard.press('Control+Backspace');
       assert.equal(await text(), headerDeleted, 'after deleting the header');
       assert.equal(await focused(), '第 1 行，第 2 列 x');
-      await page.keyboard.press('Control+Shift+Backspace');
+      await scratch.page.keyboard.press('Control+Shift+Backspace');
       assert.equal(await text(), columnDeleted, 'after deleting a column');
       assert.equal(await gridCount(), 1, 'still drawn as a grid');
     });
   }
 
   test('grid colours follow the theme variables', async () => {
-    await page.evaluate(() => window.mountScratch('| a | b |\n|---|---|\n| 1 | 2 |'));
+    await scratch.page.evaluate(() => window.mountScratch('| a | b |\n|---|---|\n| 1 | 2 |'));
     // Each painted colour next to the colour its variable gives a probe.
-    const colours = () => page.evaluate(() => {
+    const colours = () => scratch.page.evaluate(() => {
       const paint = (variable) => {
         const probe = document.createElement('div');
         probe.style.background = `var(${variable})`;
@@ -490,12 +460,12 @@ describe('tables in the writing editor', () => {
       };
     });
     // Without transitions, the new colours apply at once.
-    await page.emulateMedia({ reducedMotion: 'reduce' });
+    await scratch.page.emulateMedia({ reducedMotion: 'reduce' });
     const light = await colours();
-    await page.evaluate(() => document.documentElement.setAttribute('theme', 'dark'));
+    await scratch.page.evaluate(() => document.documentElement.setAttribute('theme', 'dark'));
     const dark = await colours();
-    await page.evaluate(() => document.documentElement.removeAttribute('theme'));
-    await page.emulateMedia({ reducedMotion: null });
+    await scratch.page.evaluate(() => document.documentElement.removeAttribute('theme'));
+    await scratch.page.emulateMedia({ reducedMotion: null });
     for (const [theme, { header, selected }] of [['light', light], ['dark', dark]]) {
       assert.equal(header[0], header[1], `${theme} header`);
       assert.equal(selected[0], selected[1], `${theme} selected cell`);
@@ -505,5 +475,5 @@ describe('tables in the writing editor', () => {
 });
 
 test('the page reported no errors along the way', () => {
-  assert.deepEqual(problems, []);
+  assert.deepEqual(scratch.problems, []);
 });
