@@ -3,6 +3,7 @@
 // through a reload, and the pruning of bytes nothing refers to.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
+import { newTab } from './support/browser.mjs';
 import { useServedPage } from './support/served.mjs';
 import { readStoredText, seedWorkspace } from './support/workspace.mjs';
 
@@ -65,12 +66,7 @@ describe('attachments in the browser', () => {
   // loads, and reloads keep what the page itself wrote.
   async function load(stored = null) {
     await page?.close();
-    page = await served.browser.context.newPage();
-    problems = [];
-    page.on('pageerror', (error) => problems.push(`exception: ${error.message}`));
-    page.on('console', (message) => {
-      if (message.type() === 'error') problems.push(`console: ${message.text()}`);
-    });
+    ({ page, problems } = await newTab(served.browser.context));
     await page.addInitScript(seedWorkspace, [stored && JSON.stringify(stored), null]);
     await page.goto(`${served.host.url}index.html`, { waitUntil: 'load' });
     await page.evaluate(installProbe);

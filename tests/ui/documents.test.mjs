@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { size } from '../../ui/app/dom.js';
+import { newTab } from './support/browser.mjs';
 import { useServedPage } from './support/served.mjs';
 
 const samples = {
@@ -75,12 +76,7 @@ describe('documents and tabs', () => {
   // A freshly loaded page: only the samples, the first one open.
   async function fresh(prepare) {
     await page?.close();
-    page = await served.browser.context.newPage();
-    problems = [];
-    page.on('pageerror', (error) => problems.push(`exception: ${error.message}`));
-    page.on('console', (message) => {
-      if (message.type() === 'error') problems.push(`console: ${message.text()}`);
-    });
+    ({ page, problems } = await newTab(served.browser.context));
     await prepare?.(page);
     await page.goto(`${served.host.url}index.html`, { waitUntil: 'load' });
     await page.locator('#files .file').nth(3).waitFor();

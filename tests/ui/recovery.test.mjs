@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { newTab } from './support/browser.mjs';
 import { useServedPage } from './support/served.mjs';
 import { committedWrites, readStoredText, seedWorkspace, watchWrites } from './support/workspace.mjs';
 
@@ -58,9 +59,7 @@ describe('workspace recovery in the browser', () => {
   // loads; reloads keep whatever the page itself wrote.
   async function load(stored = null) {
     await page?.close();
-    page = await served.browser.context.newPage();
-    problems = [];
-    page.on('pageerror', (error) => problems.push(`exception: ${error.message}`));
+    ({ page, problems } = await newTab(served.browser.context));
     await page.addInitScript(seedWorkspace, [stored, null]);
     await page.addInitScript(watchWrites);
     await page.addInitScript(watchPage);

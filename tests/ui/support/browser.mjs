@@ -40,17 +40,23 @@ export async function launchBrowser({ sharedWorkspace = false } = {}) {
   };
 }
 
-// Opens the page and keeps what went wrong on it in `problems`.
-// `init` runs in the page before any of its own scripts.
-export async function openPage(context, url, { viewport, init } = {}) {
+// A new tab that keeps what goes wrong on it in `problems`.
+export async function newTab(context) {
   const page = await context.newPage();
-  if (viewport) await page.setViewportSize(viewport);
-  if (init) await page.addInitScript(init);
   const problems = [];
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);
   });
   page.on('pageerror', (error) => problems.push(`exception: ${error.message}`));
-  await page.goto(url, { waitUntil: 'load' });
   return { page, problems };
+}
+
+// Opens the page in a new tab. `init` runs in the page before any of its own
+// scripts.
+export async function openPage(context, url, { viewport, init } = {}) {
+  const tab = await newTab(context);
+  if (viewport) await tab.page.setViewportSize(viewport);
+  if (init) await tab.page.addInitScript(init);
+  await tab.page.goto(url, { waitUntil: 'load' });
+  return tab;
 }
