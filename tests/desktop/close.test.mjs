@@ -63,14 +63,16 @@ describe('close protocol', () => {
     });
   }
 
-  test('a close request while a file action waits for the host is ignored', async () => {
+  test('close requests while a file action waits for the host close once, after it', async () => {
     await context.session.execute("window.__held = ['open_documents']; document.getElementById('open-button').click()");
     await context.x.close(context.window.id);
-    assert.deepEqual(await takeEvents(context.session, 1), [{ event: 'desktop-close', payload: null }]);
+    await context.x.close(context.window.id);
+    assert.deepEqual(await takeEvents(context.session, 2), [
+      { event: 'desktop-close', payload: null }, { event: 'desktop-close', payload: null }]);
     assert.deepEqual(await commandsSent(), ['open_documents']);
     await context.session.execute('window.__held = []; window.__release()');
-    await context.x.close(context.window.id);
-    await takeEvents(context.session, 1);
+    const commandsSeen = () => context.session.execute('return window.__commands.slice()');
+    await waitFor('the deferred close', commandsSeen, (commands) => commands.includes('close_workspace'));
     assert.deepEqual(await commandsSent(), ['checkpoint_workspace', 'close_workspace']);
   });
 

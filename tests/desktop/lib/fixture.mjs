@@ -6,8 +6,8 @@ import { waitInPage } from './wait.mjs';
 import { xwin } from './xwin.mjs';
 
 // The page's start-up is over once the files handed to it at launch are open:
-// until then a file action may be in flight, and the page ignores a close
-// request that meets one, as it would a user's.
+// until then a file action may be in flight, which holds back the commands a
+// test watches (a close request waits for it, a click on open is dropped).
 function startedUp(session) {
   return waitInPage(session, 'the end of the start-up', `
     return performance.getEntriesByName('handed-files-opened').length > 0 ? true : null;`);
