@@ -149,18 +149,21 @@ describe('attachments in the desktop app', () => {
     assert.equal(checkpointed(dataHome, at.name).source, `${reference('dot.png')}alpha\n`);
   });
 
-  test('a dropped picture over the size limit gets the refusal of the insert dialog and nothing goes in', async () => {
+  test('a dropped picture over the size limit or empty gets the refusal of the insert dialog and nothing goes in', async () => {
     const dataHome = mkdtempSync(join(scratch, 'data-'));
     const folder = mkdtempSync(join(scratch, 'drop-'));
     const huge = join(folder, 'huge.png');
     writeFileSync(huge, png);
     truncateSync(huge, 2 ** 31);  // sparse: no disk space taken
+    writeFileSync(join(folder, 'empty.png'), '');
     await start(dataHome);
-    await run("document.getElementById('toast').hidden = true");
     const at = await draftWith('alpha\n', 0);
-    await x.drop(window.id, at.x, at.y, pathToFileURL(huge).href);
-    assert.equal(await waitInPage(app.session, 'the toast', shownToast), '请选择支持的附件格式，大小需低于 6 MiB。');
-    assert.equal(await run(editorText), 'alpha\n');
+    for (const name of ['huge.png', 'empty.png']) {
+      await run("document.getElementById('toast').hidden = true");
+      await x.drop(window.id, at.x, at.y, pathToFileURL(join(folder, name)).href);
+      assert.equal(await waitInPage(app.session, `the toast for ${name}`, shownToast), '请选择支持的附件格式，大小需低于 6 MiB。');
+      assert.equal(await run(editorText), 'alpha\n');
+    }
     assert.ok(!existsSync(join(dataHome, 'app.vessa.editor/draft-media')) ||
       readdirSync(join(dataHome, 'app.vessa.editor/draft-media')).length === 0);
   });

@@ -3,7 +3,7 @@
 // through the same checks and texts as a file dropped in the browser.
 import { insertFiles } from './attachments.js';
 import { format } from './documents.js';
-import { typeOfName } from './media-checks.js';
+import { maxMediaBytes, typeOfName } from './media-checks.js';
 import { afterFileAction, shell } from './state.js';
 import { flash } from './toast.js';
 import { view } from './view.js';
@@ -23,10 +23,13 @@ function dropTarget(x, y) {
   return { doc: shown.doc, from, to };
 }
 
-// The dropped file as a File whose type comes from its name, as a browser's would.
-async function readDropped({ token, name }) {
-  const bytes = await shell.desktop.readDropped(token);
-  return new File([bytes], name, { type: typeOfName(name) });
+// The dropped file as a File whose type comes from its name, as a browser's
+// would. One known to be over the limit is refused on its size alone, so it
+// goes in as its name, size and type: its bytes need not cross over.
+async function droppedFile({ token, name, size }) {
+  const type = typeOfName(name);
+  if (size > maxMediaBytes) return { name, size, type };
+  return new File([await shell.desktop.readDropped(token)], name, { type });
 }
 
 // Documents dropped along with the files open meanwhile; the insertion waits
@@ -51,7 +54,7 @@ async function insertDropped({ x, y, files, error }) {
   for (const entry of files) {
     let file;
     try {
-      file = await readDropped(entry);
+      file = await droppedFile(entry);
     } catch (failure) {
       flash(`无法读取 ${entry.name} · ${String(failure)}`);
       continue;
