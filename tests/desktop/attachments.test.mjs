@@ -12,7 +12,7 @@ import { pathToFileURL } from 'node:url';
 import { after, afterEach, before, describe, test } from 'node:test';
 import { appWindow, launchApp } from './lib/app.mjs';
 import { startDisplay } from './lib/display.mjs';
-import { waitInPage } from './lib/wait.mjs';
+import { waitFor, waitInPage } from './lib/wait.mjs';
 import { xwin } from './lib/xwin.mjs';
 
 // A 1×1 picture the web view can decode.
@@ -116,22 +116,28 @@ describe('attachments in the desktop app', () => {
     return workspace.tabs.find((entry) => entry.name === name);
   }
 
-  test('a picture dropped on the writing editor goes in where it lands, cached under the hash of its bytes', async () => {
+  test('pictures dropped on the writing editor go in where they land, in order, cached under the hash of their bytes', async () => {
     const dataHome = mkdtempSync(join(scratch, 'data-'));
-    const picturePath = join(scratch, 'Dropped Dot.PNG');
-    writeFileSync(picturePath, png);
+    const folder = mkdtempSync(join(scratch, 'drop-'));
+    for (const name of ['Dropped Dot.PNG', 'second.png']) writeFileSync(join(folder, name), png);
     await start(dataHome);
     await run("document.getElementById('toast').hidden = true");
     const at = await draftWith('alpha\n\nbeta\n', 7);
-    await x.drop(window.id, at.x, at.y, pathToFileURL(picturePath).href);
+    await x.drop(window.id, at.x, at.y, ...['Dropped Dot.PNG', 'second.png'].map((name) => pathToFileURL(join(folder, name)).href));
+    // The cursor stayed at the end: the point decides where they go.
+    const expected = `alpha\n\n${reference('Dropped Dot.PNG')}${reference('second.png')}beta\n`;
+    await waitInPage(app.session, 'both references', `
+      const text = document.querySelector('#content .cm-content').cmTile.root.view.state.doc.toString();
+      return text === ${JSON.stringify(expected)} ? true : null;`);
     assert.equal(await waitInPage(app.session, 'the toast', shownToast), inserted);
-    assert.equal(await run(editorText), `alpha\n\n${reference('Dropped Dot.PNG')}beta\n`);
     assert.deepEqual(await waitInPage(app.session, 'the picture', shownPicture), { alt: 'Dropped Dot.PNG', blob: true });
     const id = createHash('sha256').update(png).digest('hex');
     const cache = join(dataHome, 'app.vessa.editor/draft-media');
     assert.deepEqual(readdirSync(cache), [id]);
     assert.deepEqual(readFileSync(join(cache, id)), png);
-    assert.deepEqual(checkpointed(dataHome, at.name).media, [{ id, name: 'Dropped Dot.PNG', type: 'image/png', kind: 'image' }]);
+    await waitFor('the second attachment checkpointed', () => checkpointed(dataHome, at.name).media, (media) => media.length === 2);
+    assert.deepEqual(checkpointed(dataHome, at.name).media, ['Dropped Dot.PNG', 'second.png'].map((name) =>
+      ({ id, name, type: 'image/png', kind: 'image' })));
   });
 
   test('a drop of a picture and a document opens the document and puts the picture in the draft it landed on', async () => {

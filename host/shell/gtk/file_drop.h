@@ -1,8 +1,8 @@
 #pragma once
 // Files dragged onto the web view from other programs. The host takes such a
 // drag whole: the page never sees it, so the web engine cannot navigate to the
-// dropped file. Drags that start inside the page stay the page's.
-// The files go on with the point they were dropped at.
+// dropped file, and passes the files on with the point they landed on. Drags
+// that start inside the page stay the page's.
 #include <webkit2/webkit2.h>
 
 #include <functional>
