@@ -20,6 +20,7 @@
 #include "core/app/lifecycle.h"
 #include "core/app/runtime.h"
 #include "core/files/open_files.h"
+#include "core/media/drop.h"
 #include "shell/gtk/serve_site.h"
 #include "shell/shell.h"
 
@@ -109,6 +110,11 @@ int run_app(int argc, char** argv, const command_line::Launch& launch) {
             // The page asks for them when it is ready; a page that is not
             // listening yet asks once its start-up is done.
             app.emit("desktop-open-files", nullptr);
+          },
+      .on_files_dropped =
+          [&](vessa::shell::App& app, vessa::shell::Window& window, vessa::shell::DropPoint at,
+              std::vector<vessa::shell::HandedFile> dropped) {
+            vessa::media::take_drop(app, window, files, at, std::move(dropped));
           },
   };
   auto config = app_config(launch.automation, std::move(std::get<std::vector<std::filesystem::path>>(paths)));

@@ -44,6 +44,11 @@ struct NonLocalFile {
 };
 using HandedFile = std::variant<std::filesystem::path, NonLocalFile>;
 
+// Where a drop landed, in the web view's own coordinates.
+struct DropPoint {
+  int x = 0, y = 0;
+};
+
 struct FileFilter {
   std::string name;
   std::vector<std::string> extensions;  // without the dot
@@ -152,9 +157,11 @@ struct Handlers {
   // Once this process knows it is the only instance, before anything touches
   // the data directory. An Error ends the run with that error.
   std::function<std::optional<Error>(const std::filesystem::path& data_dir)> on_primary;
-  // Files handed over: the command line's, a later launch's, dropped ones.
-  // Main thread; the window may not show the page yet.
+  // Files handed over: the command line's or a later launch's. Main thread;
+  // the window may not show the page yet.
   std::function<void(App&, std::vector<HandedFile>)> on_files_handed;
+  // Files dropped on a window's page at `at`. Main thread.
+  std::function<void(App&, Window&, DropPoint at, std::vector<HandedFile>)> on_files_dropped;
 };
 
 // Builds the application and runs its event loop until the process should end,

@@ -57,7 +57,7 @@ describe('desktop bridge', () => {
     const shape = await page('return [Object.keys(VessaDesktop).sort(), Object.isFrozen(VessaDesktop)];');
     assert.deepEqual(shape.value, [
       ['cacheMedia', 'checkpoint', 'close', 'copy', 'exportBlob', 'forget', 'formatterInstalled', 'installFormatter',
-        'listen', 'open', 'openHanded', 'readFormatter', 'readMedia', 'recover', 'removeFormatter', 'save'],
+        'listen', 'open', 'openHanded', 'readDropped', 'readFormatter', 'readMedia', 'recover', 'removeFormatter', 'save'],
       true,
     ]);
   });
@@ -124,6 +124,8 @@ describe('desktop bridge', () => {
     const cases = [
       ['VessaDesktop.readMedia("bad")', '附件标识无效'],
       ['VessaDesktop.readMedia("0".repeat(64))', '草稿附件已缺失'],
+      // Nothing was dropped: no token reads, and a path is never one.
+      ['VessaDesktop.readDropped("/etc/hostname")', '拖入的附件已失效，请重新拖入'],
       [`VessaDesktop.checkpoint(${JSON.stringify(unknownSession)})`, '文件会话已变化'],
       ['VessaDesktop.save(1, "a.md", "x\\u0000")', '需要 8 MiB 以内的 UTF-8 文本'],
     ];

@@ -137,15 +137,15 @@ describe('files handed to the desktop app', () => {
   });
 
   test('files dropped on the window open like launch files; the page stays where it is', async () => {
-    const files = folder({ 'dropped.md': 'dropped\n', 'image.png': 'png' });
+    const files = folder({ 'dropped.md': 'dropped\n', 'page.html': '<p>' });
     app = await launchApp(display.name);
     const before = await shown();
     const window = await appWindow(x, app.pid);
-    const uris = [pathToFileURL(join(files, 'dropped.md')).href, pathToFileURL(join(files, 'image.png')).href, 'sftp://elsewhere/remote.md'];
+    const uris = [pathToFileURL(join(files, 'dropped.md')).href, pathToFileURL(join(files, 'page.html')).href, 'sftp://elsewhere/remote.md'];
     await x.drop(window.id, window.x + window.width / 2, window.y + window.height / 2, ...uris);
     const state = await waitForShown('dropped.md open', ({ active, toast }) => active === 'dropped.md' && toast !== null);
     assert.equal(state.text, 'dropped\n');
-    assert.equal(state.toast, `未打开 image.png（${unsupported}）、sftp://elsewhere/remote.md（不是本机文件）`);
+    assert.equal(state.toast, `未打开 page.html（${unsupported}）、sftp://elsewhere/remote.md（不是本机文件）`);
     assert.equal(state.location, before.location);
   });
 

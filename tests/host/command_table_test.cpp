@@ -36,6 +36,7 @@ const std::vector<ExpectedCommand> expected_table{
     {"close_workspace", Arguments, {}, Main},
     {"cache_draft_media", Binary, {}, Main},
     {"read_draft_media", Arguments, {{"id", Text}}, Async},
+    {"read_dropped_media", Arguments, {{"token", Text}}, Async},
     {"formatter_installed", Arguments, {}, Main},
     {"install_formatter", Arguments, {}, Blocking},
     {"read_formatter", Arguments, {}, Async},
@@ -43,7 +44,7 @@ const std::vector<ExpectedCommand> expected_table{
     {"open_handed_files", Arguments, {}, Async},
 };
 
-TEST(CommandTable, HoldsExactlyTheFifteenCommandsWithTheirArgumentsAndPlacement) {
+TEST(CommandTable, HoldsExactlyTheSixteenCommandsWithTheirArgumentsAndPlacement) {
   const auto& table = command_table();
   ASSERT_EQ(table.size(), expected_table.size());
   for (std::size_t i = 0; i < table.size(); ++i) {

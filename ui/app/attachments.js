@@ -49,9 +49,9 @@ export function chooseMedia(doc, glyph, from, to) {
 }
 
 // A paste or drop carries no kind of its own: audio goes in as audio, and
-// anything else is checked as a picture.
+// anything else is checked as a picture. Settles once the file is in or refused.
 export function insertFiles(doc, files, from, to) {
   const [file] = files;
   setMediaTarget(doc, mediaKind(file) === 'audio' ? 'audio' : 'image', from, to);
-  addMedia(file);
+  return addMedia(file);
 }

@@ -1,6 +1,7 @@
 // The application shell: start-up.
 import { wireAttachments } from './attachments.js';
 import { paintIcon } from './dom.js';
+import { wireDroppedMedia } from './dropped-media.js';
 import { wireFileActions } from './file-actions.js';
 import { createDraft, importFiles, openFiles, saveLabel } from './files.js';
 import { startHandedFiles, wireHandedFiles } from './handed-files.js';
@@ -41,6 +42,7 @@ wireFileActions();
 wireRecovery();
 wireAttachments();
 wireHandedFiles();
+wireDroppedMedia();
 
 // The first view shows the restored tabs, with the formats that follow from
 // whether the formatter is installed; one render covers both, because every

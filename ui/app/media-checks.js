@@ -18,6 +18,18 @@ export function mediaType(file) {
   return file.type;
 }
 
+const typesByExtension = new Map(Object.entries({
+  png: 'image/png', jpg: 'image/jpeg', jpeg: 'image/jpeg', gif: 'image/gif', webp: 'image/webp', avif: 'image/avif',
+  mp3: 'audio/mpeg', wav: 'audio/wav', m4a: 'audio/mp4', mp4: 'audio/mp4', ogg: 'audio/ogg', oga: 'audio/ogg',
+}));
+
+// The type a file named `name` has by its extension, as a browser would report
+// it; '' for anything else. For files that come without one, as from the host.
+export function typeOfName(name) {
+  const extension = /\.([^.]+)$/.exec(name)?.[1].toLowerCase();
+  return typesByExtension.get(extension) ?? '';
+}
+
 // "image", "audio", or null for anything else.
 export function kindOfType(type) {
   if (imageTypes.has(type)) return 'image';

@@ -20,6 +20,8 @@ export function createBridge(host) {
     cacheMedia: async (file) => invoke('cache_draft_media', await file.arrayBuffer()),
     // Resolves to an ArrayBuffer of the attachment's bytes.
     readMedia: (id) => invoke('read_draft_media', { id }),
+    // A picture or audio file dropped on the window, by the token its event gave.
+    readDropped: (token) => invoke('read_dropped_media', { token }),
     recover: () => invoke('recover_workspace'),
     checkpoint: (workspace) => invoke('checkpoint_workspace', { workspace }),
     close: () => invoke('close_workspace'),

@@ -21,6 +21,12 @@ export function editorHandle(view, textOnly) {
     refresh() {
       view.dispatch({ effects: refreshEffect.of(null) });
     },
+    // The text position under a point of the page, or null outside the editor.
+    positionAt(x, y) {
+      const box = view.dom.getBoundingClientRect();
+      if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) return null;
+      return view.posAtCoords({ x, y }, false);
+    },
     selection() {
       const { from, to, anchor, head, empty } = view.state.selection.main;
       return { from, to, anchor, head, empty };

@@ -5,6 +5,7 @@
 #include "core/files/export_file.h"
 #include "core/files/open.h"
 #include "core/files/save.h"
+#include "core/media/dropped.h"
 #include "core/media/store.h"
 #include "core/recovery/checkpoint.h"
 #include "core/recovery/restore.h"
@@ -41,6 +42,8 @@ const std::vector<Command>& command_table() {
       {"close_workspace", Arguments, {}, Main, close_workspace},
       {"cache_draft_media", Binary, {}, Main, media::cache_draft_media},
       {"read_draft_media", Arguments, {{"id", Text}}, Async, media::read_draft_media},
+      // Pictures and audio dropped on the window, by the tokens of their event.
+      {"read_dropped_media", Arguments, {{"token", Text}}, Async, media::read_dropped_media},
       {"formatter_installed", Arguments, {}, Main, registry::formatter_installed},
       {"install_formatter", Arguments, {}, Blocking, registry::install_formatter},
       {"read_formatter", Arguments, {}, Async, registry::read_formatter},

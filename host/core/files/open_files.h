@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/media/dropped.h"
 #include "shell/shell.h"
 #include "vessa/editor/document.h"
 
@@ -56,7 +57,11 @@ class OpenFiles {
   // Everything handed over so far, in order; the queue is empty afterwards.
   std::vector<shell::HandedFile> take_handed();
 
+  // Pictures and audio dropped on the window, until the page reads them.
+  media::DroppedMedia& dropped_media() { return dropped_media_; }
+
  private:
+  media::DroppedMedia dropped_media_;
   std::mutex handed_mutex_;
   std::vector<shell::HandedFile> handed_;  // guarded by handed_mutex_
   std::mutex mutex_;

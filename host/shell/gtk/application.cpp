@@ -114,7 +114,10 @@ WindowHooks ShellApp::window_hooks() {
       .destroyed = [this](Window&) { window_destroyed(); },
       .menu_chosen = [this](const std::string& id) { handlers_.on_menu(*this, id); },
       .quit_requested = [this] { request_exit(); },
-      .files_dropped = [this](std::vector<HandedFile> files) { handlers_.on_files_handed(*this, std::move(files)); },
+      .files_dropped =
+          [this](Window& window, DropPoint at, std::vector<HandedFile> files) {
+            handlers_.on_files_dropped(*this, window, at, std::move(files));
+          },
   };
 }
 

@@ -48,7 +48,7 @@ gboolean FileDrop::on_drop(GtkWidget* widget, GdkDragContext* context, gint, gin
   return TRUE;
 }
 
-void FileDrop::on_received(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint,
+void FileDrop::on_received(GtkWidget* widget, GdkDragContext* context, gint x, gint y, GtkSelectionData* data, guint,
                            guint time, FileDrop* self) {
   if (!is_file_drag(context)) return;
   g_signal_stop_emission_by_name(widget, "drag-data-received");
@@ -57,7 +57,7 @@ void FileDrop::on_received(GtkWidget* widget, GdkDragContext* context, gint, gin
     for (gchar** uri = uris.get(); *uri; ++uri) files.push_back(handed_uri(*uri));
   }
   gtk_drag_finish(context, !files.empty(), FALSE, time);
-  if (!files.empty()) self->dropped_(std::move(files));
+  if (!files.empty()) self->dropped_(DropPoint{x, y}, std::move(files));
 }
 
 }  // namespace vessa::shell::gtk

@@ -1,7 +1,8 @@
 #pragma once
 // Files dragged onto the web view from other programs. The host takes such a
 // drag whole: the page never sees it, so the web engine cannot navigate to the
-// dropped file. Drags that start inside the page stay the page's.
+// dropped file, and passes the files on with the point they landed on. Drags
+// that start inside the page stay the page's.
 #include <webkit2/webkit2.h>
 
 #include <functional>
@@ -13,7 +14,7 @@ namespace vessa::shell::gtk {
 
 class FileDrop {
  public:
-  explicit FileDrop(std::function<void(std::vector<HandedFile>)> dropped) : dropped_(std::move(dropped)) {}
+  explicit FileDrop(std::function<void(DropPoint, std::vector<HandedFile>)> dropped) : dropped_(std::move(dropped)) {}
   FileDrop(const FileDrop&) = delete;
   FileDrop& operator=(const FileDrop&) = delete;
 
@@ -26,10 +27,10 @@ class FileDrop {
   static gboolean on_motion(GtkWidget*, GdkDragContext* context, gint, gint, guint time, FileDrop*);
   static void on_leave(GtkWidget* widget, GdkDragContext* context, guint, FileDrop*);
   static gboolean on_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, guint time, FileDrop*);
-  static void on_received(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint,
+  static void on_received(GtkWidget* widget, GdkDragContext* context, gint x, gint y, GtkSelectionData* data, guint,
                           guint time, FileDrop* self);
 
-  std::function<void(std::vector<HandedFile>)> dropped_;
+  std::function<void(DropPoint, std::vector<HandedFile>)> dropped_;
 };
 
 }  // namespace vessa::shell::gtk

@@ -29,7 +29,9 @@ ShellWindow::ShellWindow(GtkApplication* app, const WindowConfig& config, WebKit
       view_(view),
       accelerators_(gtk_accel_group_new()),
       menu_bar_(std::make_unique<ShellMenuBar>(accelerators_.get(), g_get_application_name(), menu_actions())),
-      file_drop_([this](std::vector<HandedFile> files) { hooks_.files_dropped(std::move(files)); }) {
+      file_drop_([this](DropPoint at, std::vector<HandedFile> files) {
+        hooks_.files_dropped(*this, at, std::move(files));
+      }) {
   gtk_window_set_title(GTK_WINDOW(window_), config.title.c_str());
   gtk_window_add_accel_group(GTK_WINDOW(window_), accelerators_.get());
 

@@ -21,7 +21,7 @@ struct WindowHooks {
   std::function<void(Window&)> destroyed;
   std::function<void(const std::string& id)> menu_chosen;
   std::function<void()> quit_requested;
-  std::function<void(std::vector<HandedFile>)> files_dropped;
+  std::function<void(Window&, DropPoint, std::vector<HandedFile>)> files_dropped;
 };
 
 class ShellWindow final : public Window {
