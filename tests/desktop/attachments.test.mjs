@@ -9,11 +9,9 @@ import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, truncateSyn
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { after, afterEach, before, describe, test } from 'node:test';
-import { appWindow, launchApp } from './lib/app.mjs';
-import { startDisplay } from './lib/display.mjs';
+import { after, describe, test } from 'node:test';
+import { useRestarts } from './lib/fixture.mjs';
 import { waitFor, waitInPage } from './lib/wait.mjs';
-import { xwin } from './lib/xwin.mjs';
 
 // A 1×1 picture the web view can decode.
 const png = Buffer.from(
@@ -32,38 +30,17 @@ const reference = (name) => `\n\n![${name}](<./assets/${name}>)\n`;
 
 describe('attachments in the desktop app', () => {
   const scratch = mkdtempSync(join(tmpdir(), 'vessa-attachments-'));
-  let display;
+  const restarts = useRestarts();
   let x;
   let app;
   let window;
-
-  before(async () => {
-    display = await startDisplay();
-    x = xwin(display.name);
-  });
-  afterEach(async () => {
-    await app?.stop();
-    app = null;
-  });
-  after(() => {
-    display?.stop();
-    rmSync(scratch, { recursive: true, force: true });
-  });
+  after(() => rmSync(scratch, { recursive: true, force: true }));
 
   async function start(dataHome) {
-    app = await launchApp(display.name, { dataHome });
-    window = await appWindow(x, app.pid);
-    await waitInPage(app.session, 'the restored workspace', `
-      return performance.getEntriesByName('workspace-rendered').length > 0 ? true : null;`);
+    ({ app, window } = await restarts.start({ dataHome }));
+    x = restarts.x;
   }
-
-  // Closes the window as the user would, so the close flow writes the last checkpoint.
-  async function stop() {
-    await x.close(window.id);
-    assert.equal(await app.exitStatus(10000), 0);
-    await app.stop();
-    app = null;
-  }
+  const stop = restarts.closeWindow;
 
   const run = (script) => app.session.execute(script);
 

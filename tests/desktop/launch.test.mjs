@@ -6,12 +6,11 @@ import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, wr
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { after, afterEach, before, describe, test } from 'node:test';
-import { appWindow, launchApp, runApp } from './lib/app.mjs';
+import { afterEach, describe, test } from 'node:test';
+import { runApp } from './lib/app.mjs';
 import { startBus } from './lib/bus.mjs';
-import { startDisplay } from './lib/display.mjs';
+import { useRestarts } from './lib/fixture.mjs';
 import { waitFor } from './lib/wait.mjs';
-import { xwin } from './lib/xwin.mjs';
 
 const dataDirName = 'app.vessa.editor';
 const unsupported = '支持 Markdown、TXT、JSON、YAML、CSV 和 TSV';
@@ -30,24 +29,15 @@ function readShown() {
 }
 
 describe('files handed to the desktop app', () => {
-  let display;
-  let x;
+  const restarts = useRestarts();
   let app;
   let bus;
   let dir;
-
-  before(async () => {
-    display = await startDisplay();
-    x = xwin(display.name);
-  });
-  afterEach(async () => {
-    await app?.stop();
-    app = null;
+  afterEach(() => {
     bus?.stop();
     bus = null;
     if (dir) rmSync(dir, { recursive: true, force: true });
   });
-  after(() => display?.stop());
 
   // A fresh folder with the given files in it.
   function folder(files) {
@@ -63,7 +53,7 @@ describe('files handed to the desktop app', () => {
   test('a file on the command line opens as a tab, resolved against the working directory', async () => {
     const cwd = folder({ 'notes.md': '# Notes\n\nFrom the shell.\n', 'page.html': '<p>' });
     mkdirSync(join(cwd, 'sub'));
-    app = await launchApp(display.name, { cwd: join(cwd, 'sub'), args: ['../notes.md', '--', '../page.html'] });
+    ({ app } = await restarts.start({ cwd: join(cwd, 'sub'), args: ['../notes.md', '--', '../page.html'] }));
     const state = await waitForShown('notes.md open', ({ active, toast }) => active === 'notes.md' && toast !== null);
     assert.equal(state.text, '# Notes\n\nFrom the shell.\n');
     assert.equal(state.tabs.filter((name) => name === 'notes.md').length, 1);
@@ -73,30 +63,30 @@ describe('files handed to the desktop app', () => {
   test('a second launch hands its file to the running instance over the session bus and exits 0', async () => {
     const cwd = folder({ 'first.md': 'first\n', 'second.md': 'second\n' });
     bus = await startBus();
-    app = await launchApp(display.name, { cwd, bus: bus.address, args: ['first.md'] });
+    ({ app } = await restarts.start({ cwd, bus: bus.address, args: ['first.md'] }));
     await waitForShown('first.md open', ({ active }) => active === 'first.md');
 
     // Asking for the version never goes near the bus or the running window.
-    const version = await runApp(display.name, { dataHome: app.dataHome, bus: bus.address, args: ['--version'] });
+    const version = await runApp(restarts.display.name, { dataHome: app.dataHome, bus: bus.address, args: ['--version'] });
     assert.deepEqual(version, { code: 0, stdout: 'Vessa Markdown 0.1.4\n', stderr: '' });
 
-    const second = await runApp(display.name, { dataHome: app.dataHome, bus: bus.address, cwd, args: ['second.md'] });
+    const second = await runApp(restarts.display.name, { dataHome: app.dataHome, bus: bus.address, cwd, args: ['second.md'] });
     assert.deepEqual(second, { code: 0, stdout: '', stderr: '' });
     const state = await waitForShown('second.md open', ({ active }) => active === 'second.md');
     assert.equal(state.text, 'second\n');
     assert.ok(state.tabs.includes('first.md'));
 
     // Without files a later launch only brings the running window forward.
-    const bare = await runApp(display.name, { dataHome: app.dataHome, bus: bus.address });
+    const bare = await runApp(restarts.display.name, { dataHome: app.dataHome, bus: bus.address });
     assert.deepEqual(bare, { code: 0, stdout: '', stderr: '' });
     assert.ok(app.alive());
-    assert.equal((await x.windows(app.pid)).length, 1);
+    assert.equal((await restarts.x.windows(app.pid)).length, 1);
     assert.deepEqual((await shown()).tabs, state.tabs);
   });
 
   test('without a bus a second launch is refused on the data directory and leaves it untouched', async () => {
     const cwd = folder({ 'other.md': 'other\n' });
-    app = await launchApp(display.name, { dataHome: join(cwd, 'data') });
+    ({ app } = await restarts.start({ dataHome: join(cwd, 'data') }));
     // The first instance's checkpoints pass until it has written its workspace
     // file, then wait for good: from there on only another process could
     // change the file.
@@ -126,7 +116,7 @@ describe('files handed to the desktop app', () => {
     writeFileSync(join(dataDir, '.tmpAbC123'), 'half');
     const before = { text: readFileSync(workspace), mtime: statSync(workspace).mtimeMs, names: readdirSync(dataDir).sort() };
 
-    const second = await runApp(display.name, { dataHome: app.dataHome, cwd, args: ['other.md'] });
+    const second = await runApp(restarts.display.name, { dataHome: app.dataHome, cwd, args: ['other.md'] });
     assert.equal(second.code, 3);
     assert.equal(second.stderr, `Vessa Markdown 已在运行：数据目录 ${dataDir} 正被另一个进程使用\n`);
     assert.deepEqual(readFileSync(workspace), before.text);
@@ -138,11 +128,11 @@ describe('files handed to the desktop app', () => {
 
   test('files dropped on the window open like launch files; the page stays where it is', async () => {
     const files = folder({ 'dropped.md': 'dropped\n', 'page.html': '<p>' });
-    app = await launchApp(display.name);
+    ({ app } = await restarts.start());
     const before = await shown();
-    const window = await appWindow(x, app.pid);
+    const { window } = restarts;
     const uris = [pathToFileURL(join(files, 'dropped.md')).href, pathToFileURL(join(files, 'page.html')).href, 'sftp://elsewhere/remote.md'];
-    await x.drop(window.id, window.x + window.width / 2, window.y + window.height / 2, ...uris);
+    await restarts.x.drop(window.id, window.x + window.width / 2, window.y + window.height / 2, ...uris);
     const state = await waitForShown('dropped.md open', ({ active, toast }) => active === 'dropped.md' && toast !== null);
     assert.equal(state.text, 'dropped\n');
     assert.equal(state.toast, `未打开 page.html（${unsupported}）、sftp://elsewhere/remote.md（不是本机文件）`);
@@ -151,11 +141,8 @@ describe('files handed to the desktop app', () => {
 
   test('a drop while another file action waits on the host opens once that action ends', async () => {
     const files = folder({ 'late.md': 'late\n' });
-    app = await launchApp(display.name);
-    const window = await appWindow(x, app.pid);
-    await waitFor('the start-up render', async () =>
-      app.session.execute("return performance.getEntriesByName('workspace-rendered').length > 0"),
-    );
+    ({ app } = await restarts.start());
+    const { window } = restarts;
     // The open panel's command stays unanswered until released; the page
     // counts its requests for handed files and the events it hears.
     await app.session.execute(`
@@ -179,7 +166,7 @@ describe('files handed to the desktop app', () => {
     await waitFor('the open panel command in flight', () =>
       app.session.execute("if (!window.releaseOpen) document.getElementById('open-button').click(); return Boolean(window.releaseOpen);"),
     );
-    await x.drop(window.id, window.x + window.width / 2, window.y + window.height / 2, pathToFileURL(join(files, 'late.md')).href);
+    await restarts.x.drop(window.id, window.x + window.width / 2, window.y + window.height / 2, pathToFileURL(join(files, 'late.md')).href);
     await waitFor('the event', async () => (await app.session.execute('return window.openEvents')) === 1);
     assert.equal(await app.session.execute('return window.handedRequests'), 0);
     assert.ok(!(await shown()).tabs.includes('late.md'));

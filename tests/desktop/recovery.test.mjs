@@ -4,13 +4,11 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, afterEach, before, describe, test } from 'node:test';
+import { after, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { appWindow, launchApp } from './lib/app.mjs';
-import { startDisplay } from './lib/display.mjs';
+import { useRestarts } from './lib/fixture.mjs';
 import { finishPanel, keysFor, waitForPanel } from './lib/panels.mjs';
 import { waitFor } from './lib/wait.mjs';
-import { xwin } from './lib/xwin.mjs';
 
 // Each test keeps one data directory across its restarts.
 const scratch = mkdtempSync(join(tmpdir(), 'vessa-recovery-'));
@@ -57,23 +55,11 @@ const watchPage = `
   };`;
 
 describe('workspace recovery in the desktop app', () => {
-  let display;
+  const restarts = useRestarts();
   let x;
   let app;
   let window;
-
-  before(async () => {
-    display = await startDisplay();
-    x = xwin(display.name);
-  });
-  afterEach(async () => {
-    await app?.stop();
-    app = null;
-  });
-  after(() => {
-    display?.stop();
-    rmSync(scratch, { recursive: true, force: true });
-  });
+  after(() => rmSync(scratch, { recursive: true, force: true }));
 
   let dataHome;
   function useDataHome() {
@@ -83,19 +69,11 @@ describe('workspace recovery in the desktop app', () => {
 
   // Starts the app and waits until the restored workspace is on screen.
   async function start() {
-    app = await launchApp(display.name, { dataHome });
-    window = await appWindow(x, app.pid);
-    await waitFor('the rendered workspace',
-      () => app.session.execute("return performance.getEntriesByName('workspace-rendered').length > 0"));
+    ({ app, window } = await restarts.start({ dataHome }));
+    x = restarts.x;
     await app.session.execute(watchPage);
   }
-
-  async function closeWindow() {
-    await x.close(window.id);
-    assert.equal(await app.exitStatus(10000), 0);
-    await app.stop();
-    app = null;
-  }
+  const closeWindow = restarts.closeWindow;
 
   const run = (script) => app.session.execute(script);
   const shown = () => run(`return (${readShown})()`);
