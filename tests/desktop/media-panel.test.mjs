@@ -3,7 +3,8 @@
 // and Return in the writing editor, the file picked in the GTK chooser the web
 // view shows, then the window closed. What the app keeps on disk tells the
 // rest: the cache file named by the SHA-256 of the bytes, and the draft's
-// reference and media entry in the workspace.
+// reference and media entry in the workspace. A restart, under WebDriver this
+// time, shows the picture again.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -11,10 +12,10 @@ import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSy
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { appBinary, appEnv, appWindow } from './lib/app.mjs';
+import { appBinary, appEnv, appWindow, launchApp } from './lib/app.mjs';
 import { startDisplay } from './lib/display.mjs';
 import { describeScreen, finishPanel, keysFor, waitForPanel } from './lib/panels.mjs';
-import { waitFor } from './lib/wait.mjs';
+import { waitFor, waitInPage } from './lib/wait.mjs';
 import { xwin } from './lib/xwin.mjs';
 
 // A 1×1 picture the web view can decode.
@@ -25,6 +26,7 @@ let display;
 let x;
 let scratch;
 let child;
+let restarted;
 
 before(async () => {
   display = await startDisplay();
@@ -32,13 +34,14 @@ before(async () => {
   scratch = mkdtempSync(join(tmpdir(), 'vessa-media-panel-'));
 });
 
-after(() => {
+after(async () => {
   child?.kill('SIGKILL');
+  await restarted?.stop();
   display?.stop();
   rmSync(scratch, { recursive: true, force: true });
 });
 
-test('a picture picked in the real file chooser is cached by its hash and referenced in the draft', async () => {
+test('a picture picked in the real file chooser is cached by its hash, referenced in the draft and back after a restart', async () => {
   const dataHome = join(scratch, 'data');
   const dataDir = join(dataHome, 'app.vessa.editor');
   const notePath = join(scratch, 'note.md');
@@ -89,4 +92,11 @@ test('a picture picked in the real file chooser is cached by its hash and refere
   assert.equal(await waitFor('the app to exit', () => exitCode, (code) => code !== null), 0);
   child = null;
   assert.deepEqual(tabNamed(name).media, draft.media);
+
+  restarted = await launchApp(display.name, { dataHome });
+  const shown = await waitInPage(restarted.session, 'the picture after the restart', `
+    const image = document.querySelector('#content img.wm-media');
+    const active = document.querySelector('#tabs .tab.active .tab-name')?.title;
+    return image?.complete && image.naturalWidth > 0 ? { active, alt: image.alt } : null;`);
+  assert.deepEqual(shown, { active: name, alt: 'harbour.png' });
 });
