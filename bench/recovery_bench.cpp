@@ -153,7 +153,7 @@ void bench_checkpoint(const char* title, const Workspace<Draft>& snapshot, OpenF
 
 Workspace<Draft> clean_bound_tabs(OpenFiles& files, const fs::path& dir) {
   auto locked = files.lock();
-  Sessions& sessions = *std::get<OpenFiles::Guard>(locked);
+  Sessions& sessions = **locked;
   Workspace<Draft> snapshot;
   for (int i = 0; i < 256; ++i) {
     std::string name = "note-" + std::to_string(i) + ".md";

@@ -41,7 +41,7 @@ OpenFiles& open_files() {
   static OpenFiles files;
   static const SessionId session = [] {
     auto locked = files.lock();
-    return register_file(*std::get<OpenFiles::Guard>(locked), "/fuzz/bound.md", "saved text");
+    return register_file(**locked, "/fuzz/bound.md", "saved text");
   }();
   (void)session;
   return files;

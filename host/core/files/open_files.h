@@ -7,7 +7,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "shell/shell.h"
@@ -48,7 +47,7 @@ class OpenFiles {
   };
 
   // Waits for the lock; fails with poisoned_lock_text once poisoned.
-  std::variant<Guard, shell::Error> lock();
+  shell::Result<Guard> lock();
 
   // Files handed to the app, waiting for the page to ask for them. A queue of
   // its own: handing over never waits for a session lock held across reads.

@@ -62,7 +62,7 @@ shell::Answer cache_draft_media(CallContext& context, Call& call) {
 
   std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   auto written = files::replace_file(target, data);
-  if (auto* failure = std::get_if<shell::Error>(&written)) return std::move(*failure);
+  if (!written) return written.error();
   return shell::Json(id);
 }
 

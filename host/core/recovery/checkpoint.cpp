@@ -40,8 +40,8 @@ std::variant<std::optional<Binding>, shell::Error> bind_tab(const Draft& draft, 
 std::variant<Workspace<Checkpoint>, shell::Error> bind(Workspace<Draft> snapshot, OpenFiles& files) {
   if (snapshot.tabs.size() > tab_limit) return shell::Error{"打开的文档过多，无法恢复整个工作区"};
   auto locked = files.lock();
-  if (auto* error = std::get_if<shell::Error>(&locked)) return std::move(*error);
-  const Sessions& sessions = *std::get<OpenFiles::Guard>(locked);
+  if (!locked) return locked.error();
+  const Sessions& sessions = **locked;
 
   Workspace<Checkpoint> stored{.tabs = {}, .active = snapshot.active, .missing = {}};
   stored.tabs.reserve(snapshot.tabs.size());

@@ -23,11 +23,10 @@ std::variant<std::optional<std::string>, shell::Error> read_file(const std::file
     if (errno == ENOENT) return std::optional<std::string>();
     return files::system_error(errno);
   }
-  auto read = files::read_capped<std::string>(fd.get(), file_limit + 1);
-  if (auto* error = std::get_if<shell::Error>(&read)) return std::move(*error);
-  auto& bytes = std::get<std::string>(read);
-  if (bytes.size() > file_limit) return shell::Error{"工作区恢复数据超过 64 MiB"};
-  return std::optional<std::string>(std::move(bytes));
+  auto bytes = files::read_capped<std::string>(fd.get(), file_limit + 1);
+  if (!bytes) return bytes.error();
+  if (bytes->size() > file_limit) return shell::Error{"工作区恢复数据超过 64 MiB"};
+  return std::optional<std::string>(std::move(*bytes));
 }
 
 std::optional<shell::Error> write_file(const std::filesystem::path& path, std::string_view bytes) {
@@ -37,7 +36,7 @@ std::optional<shell::Error> write_file(const std::filesystem::path& path, std::s
   std::filesystem::create_directories(directory, error);
   if (error) return files::system_error(error.value());
   auto replaced = files::replace_file(path, bytes);
-  if (auto* failure = std::get_if<shell::Error>(&replaced)) return std::move(*failure);
+  if (!replaced) return replaced.error();
   return std::nullopt;
 }
 

@@ -19,8 +19,8 @@ namespace {
 std::optional<std::string> baseline(Binding& binding) {
   if (binding.saved_source) return std::move(*binding.saved_source);
   auto text = files::readable_source(binding.path);
-  if (auto* read = std::get_if<std::string>(&text)) return std::move(*read);
-  return std::nullopt;
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 // A tab whose file is gone survives as an empty unbound draft only while it
@@ -77,10 +77,10 @@ std::variant<Restored, shell::Error> recover(const shell::App& app, OpenFiles& f
                                              std::chrono::system_clock::time_point now) {
   // Held to the end: the sessions and the pruning belong to one start.
   auto locked = files.lock();
-  if (auto* error = std::get_if<shell::Error>(&locked)) return std::move(*error);
+  if (!locked) return locked.error();
   // A start is before any replacement of this process: a temporary file now is a crash's.
   remove_stale_temporaries(app.data_dir());
-  auto restored = restore(path(app), *std::get<OpenFiles::Guard>(locked));
+  auto restored = restore(path(app), **locked);
   if (auto* workspace = std::get_if<Restored>(&restored); workspace && *workspace)
     media::prune(app, attachment_ids(**workspace), now);
   return restored;

@@ -33,7 +33,7 @@ shell::Answer install(std::stop_token cancelled, const shell::App& app, const Pa
   if (error) return shell::Error{error.message()};
 
   auto written = files::replace_file(stored, downloaded.body);
-  if (auto* failure = std::get_if<shell::Error>(&written)) return std::move(*failure);
+  if (!written) return written.error();
   return shell::Json(nullptr);
 }
 

@@ -23,14 +23,13 @@ shell::Answer read(const shell::App& app, const Package& package) {
   // Non-blocking open, so a FIFO put in its place cannot hold a worker.
   files::UniqueFd fd(::open(std::get<std::filesystem::path>(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return shell::Error{"请先在插件中心安装格式化文本"};
-  auto data = files::read_capped<std::string>(fd.get(), package_limit + 1);
-  if (auto* failure = std::get_if<shell::Error>(&data)) return std::move(*failure);
-  std::string& text = std::get<std::string>(data);
+  auto text = files::read_capped<std::string>(fd.get(), package_limit + 1);
+  if (!text) return text.error();
 
   // Verified on every read: the file may have changed since it was installed.
-  if (auto failure = verify(package, text)) return std::move(*failure);
-  if (!files::is_valid_utf8(text)) return shell::Error{"插件文本编码无效"};
-  return shell::Json(std::move(text));
+  if (auto failure = verify(package, *text)) return std::move(*failure);
+  if (!files::is_valid_utf8(*text)) return shell::Error{"插件文本编码无效"};
+  return shell::Json(std::move(*text));
 }
 
 shell::Answer remove(const shell::App& app, const Package& package) {
