@@ -71,10 +71,9 @@ class ScratchDir {
 };
 
 template <class T>
-T take(std::variant<T, shell::Error>&& result, const char* what) {
-  if (auto* error = std::get_if<shell::Error>(&result))
-    throw std::runtime_error(std::string(what) + ": " + error->text);
-  return std::move(std::get<T>(result));
+T take(shell::Result<T>&& result, const char* what) {
+  if (!result) throw std::runtime_error(std::string(what) + ": " + result.error().text);
+  return std::move(*result);
 }
 
 double thread_cpu_ms() {

@@ -16,7 +16,7 @@ namespace vessa::recovery {
 
 std::filesystem::path path(const shell::App& app) { return app.data_dir() / "workspace-v1.json"; }
 
-std::variant<std::optional<std::string>, shell::Error> read_file(const std::filesystem::path& path) {
+shell::Result<std::optional<std::string>> read_file(const std::filesystem::path& path) {
   // O_NONBLOCK: a FIFO in the file's place must not hang the start while the lock is held.
   files::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
