@@ -7,7 +7,7 @@
 
 namespace vessa::shell {
 
-// One error text, shown to the user as it is.
+// Why a step failed, as one text.
 struct Error {
   std::string text;
 };
