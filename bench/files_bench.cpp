@@ -30,11 +30,11 @@ constexpr std::size_t document_size = 8'388'608;
 class FixedPanel : public shell::Dialogs {
  public:
   explicit FixedPanel(fs::path file) : file_(std::move(file)) {}
-  std::variant<std::vector<fs::path>, shell::Error> open_files(shell::Window&, const shell::FileFilter&) override {
+  shell::Result<std::vector<fs::path>> open_files(shell::Window&, const shell::FileFilter&) override {
     return std::vector<fs::path>{file_};
   }
-  std::variant<std::optional<fs::path>, shell::Error> save_file(shell::Window&, std::string_view) override {
-    return file_;
+  shell::Result<std::optional<fs::path>> save_file(shell::Window&, std::string_view) override {
+    return std::optional<fs::path>(file_);
   }
 
  private:

@@ -71,10 +71,9 @@ class ScratchDir {
 };
 
 template <class T>
-T take(std::variant<T, shell::Error>&& result, const char* what) {
-  if (auto* error = std::get_if<shell::Error>(&result))
-    throw std::runtime_error(std::string(what) + ": " + error->text);
-  return std::move(std::get<T>(result));
+T take(shell::Result<T>&& result, const char* what) {
+  if (!result) throw std::runtime_error(std::string(what) + ": " + result.error().text);
+  return std::move(*result);
 }
 
 double thread_cpu_ms() {
@@ -153,7 +152,7 @@ void bench_checkpoint(const char* title, const Workspace<Draft>& snapshot, OpenF
 
 Workspace<Draft> clean_bound_tabs(OpenFiles& files, const fs::path& dir) {
   auto locked = files.lock();
-  Sessions& sessions = *std::get<OpenFiles::Guard>(locked);
+  Sessions& sessions = **locked;
   Workspace<Draft> snapshot;
   for (int i = 0; i < 256; ++i) {
     std::string name = "note-" + std::to_string(i) + ".md";

@@ -27,12 +27,11 @@ using namespace vessa;
 
 void read_as_file(std::string_view text) {
   auto first = recovery::read_workspace_file(text);
-  if (std::holds_alternative<shell::Error>(first)) return;
-  std::string written =
-      recovery::write_workspace_file(std::move(std::get<recovery::Workspace<recovery::Checkpoint>>(first)));
+  if (!first) return;
+  std::string written = recovery::write_workspace_file(std::move(*first));
   auto second = recovery::read_workspace_file(written);
-  if (auto* error = std::get_if<shell::Error>(&second)) broken("a written file does not read back", error->text);
-  if (recovery::write_workspace_file(std::move(std::get<recovery::Workspace<recovery::Checkpoint>>(second))) != written)
+  if (!second) broken("a written file does not read back", second.error().text);
+  if (recovery::write_workspace_file(std::move(*second)) != written)
     broken("a file read back writes differently", written);
 }
 
@@ -41,7 +40,7 @@ OpenFiles& open_files() {
   static OpenFiles files;
   static const SessionId session = [] {
     auto locked = files.lock();
-    return register_file(*std::get<OpenFiles::Guard>(locked), "/fuzz/bound.md", "saved text");
+    return register_file(**locked, "/fuzz/bound.md", "saved text");
   }();
   (void)session;
   return files;
@@ -51,13 +50,12 @@ void read_as_snapshot(std::string_view text) {
   auto json = read_json(text);
   if (!std::holds_alternative<shell::Json>(json)) return;
   auto snapshot = recovery::read_snapshot(std::move(std::get<shell::Json>(json)));
-  if (std::holds_alternative<shell::Error>(snapshot)) return;
-  auto bound = recovery::bind(std::move(std::get<recovery::Workspace<recovery::Draft>>(snapshot)), open_files());
-  if (std::holds_alternative<shell::Error>(bound)) return;
-  std::string file =
-      recovery::write_workspace_file(std::move(std::get<recovery::Workspace<recovery::Checkpoint>>(bound)));
+  if (!snapshot) return;
+  auto bound = recovery::bind(std::move(*snapshot), open_files());
+  if (!bound) return;
+  std::string file = recovery::write_workspace_file(std::move(*bound));
   auto restored = recovery::read_workspace_file(file);
-  if (auto* error = std::get_if<shell::Error>(&restored)) broken("a checkpointed file does not read", error->text);
+  if (!restored) broken("a checkpointed file does not read", restored.error().text);
 }
 
 }  // namespace

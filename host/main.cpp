@@ -27,6 +27,7 @@
 namespace {
 
 using vessa::shell::Error;
+using vessa::shell::Result;
 namespace command_line = vessa::command_line;
 
 constexpr int exit_failure = 1;
@@ -55,7 +56,7 @@ vessa::shell::AppConfig app_config(bool automation, std::vector<std::filesystem:
 }
 
 // Against the launch's working directory, as a shell user means them.
-std::variant<std::vector<std::filesystem::path>, Error> absolute_paths(const std::vector<std::string>& files) {
+Result<std::vector<std::filesystem::path>> absolute_paths(const std::vector<std::string>& files) {
   std::vector<std::filesystem::path> paths;
   for (const auto& file : files) {
     std::error_code failure;
@@ -73,7 +74,7 @@ int fail(const Error& error) {
 
 int run_app(int argc, char** argv, const command_line::Launch& launch) {
   auto paths = absolute_paths(launch.files);
-  if (auto* error = std::get_if<Error>(&paths)) return fail(*error);
+  if (!paths) return fail(paths.error());
   // Taken before anything of the data directory is read or written, and
   // declared first so it is let go only after the runtime's last task.
   std::optional<vessa::DataDirLock> data_dir_lock;
@@ -117,7 +118,7 @@ int run_app(int argc, char** argv, const command_line::Launch& launch) {
             vessa::media::take_drop(app, window, files, at, std::move(dropped));
           },
   };
-  auto config = app_config(launch.automation, std::move(std::get<std::vector<std::filesystem::path>>(paths)));
+  auto config = app_config(launch.automation, std::move(*paths));
   auto error = vessa::shell::run(argc, argv, config, handlers);
   if (data_dir_in_use) {
     std::fprintf(stderr, "%s\n", error->text.c_str());

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/result.h"
+
 namespace vessa::shell {
 
 // Ordered: records keep their keys in declaration order on the wire.
@@ -21,9 +23,6 @@ using Json = nlohmann::ordered_json;
 using Bytes = std::vector<std::uint8_t>;
 
 // A command's answer: a JSON value, raw bytes, or one error text.
-struct Error {
-  std::string text;
-};
 using Answer = std::variant<Json, Bytes, Error>;
 
 class Window {
@@ -60,11 +59,10 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
   // Empty vector when dismissed; Error when the panel could not be shown.
-  virtual std::variant<std::vector<std::filesystem::path>, Error> open_files(Window& parent,
-                                                                            const FileFilter& filter) = 0;
+  virtual Result<std::vector<std::filesystem::path>> open_files(Window& parent, const FileFilter& filter) = 0;
   // nullopt path when dismissed.
-  virtual std::variant<std::optional<std::filesystem::path>, Error> save_file(Window& parent,
-                                                                               std::string_view suggested_name) = 0;
+  virtual Result<std::optional<std::filesystem::path>> save_file(Window& parent,
+                                                                 std::string_view suggested_name) = 0;
 };
 
 class App {

@@ -19,7 +19,7 @@ using shell::Json;
 class ParkedDialogs : public NoDialogs {
  public:
   explicit ParkedDialogs(std::ptrdiff_t panels) : shown(panels) {}
-  std::variant<std::vector<fs::path>, shell::Error> open_files(shell::Window&, const shell::FileFilter&) override {
+  shell::Result<std::vector<fs::path>> open_files(shell::Window&, const shell::FileFilter&) override {
     shown.count_down();
     dismissed.wait();
     return std::vector<fs::path>{};

@@ -19,8 +19,8 @@ const Command& command(std::string_view name) {
   throw std::logic_error("no command " + std::string(name));
 }
 
-std::optional<std::string> error_of(const std::variant<Call, shell::Error>& decoded) {
-  if (auto* error = std::get_if<shell::Error>(&decoded)) return error->text;
+std::optional<std::string> error_of(const shell::Result<Call>& decoded) {
+  if (!decoded) return decoded.error().text;
   return std::nullopt;
 }
 
@@ -84,17 +84,17 @@ TEST(DecodeCall, ChecksJsonArgumentsByKeyAndType) {
 TEST(DecodeCall, HandsOverArgumentsInTableOrder) {
   std::variant<Json, shell::Bytes> body = Json::parse(R"({"source":"text","extra":1,"name":"a.md","id":null})");
   auto decoded = decode_call(command("save_document"), body);
-  ASSERT_TRUE(std::holds_alternative<Call>(decoded));
-  EXPECT_EQ(std::get<Call>(decoded).args, (std::vector<Json>{nullptr, "a.md", "text"}));
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->args, (std::vector<Json>{nullptr, "a.md", "text"}));
 }
 
 TEST(DecodeCall, BinaryBodyGoesOnlyToABinaryCommand) {
   const shell::Bytes bytes{0x89, 'P', 'N', 'G', 0};
   std::variant<Json, shell::Bytes> body = bytes;
   auto decoded = decode_call(command("cache_draft_media"), body);
-  ASSERT_TRUE(std::holds_alternative<Call>(decoded));
-  EXPECT_EQ(std::get<Call>(decoded).binary, bytes);
-  EXPECT_TRUE(std::get<Call>(decoded).args.empty());
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->binary, bytes);
+  EXPECT_TRUE(decoded->args.empty());
 
   std::variant<Json, shell::Bytes> to_json_command = bytes;
   EXPECT_EQ(error_of(decode_call(command("copy_text"), to_json_command)),

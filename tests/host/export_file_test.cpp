@@ -39,13 +39,13 @@ std::string encode_base64(std::string_view bytes) {
 // The save panel as a script: the location it answers with, and what it was asked.
 class ScriptedDialogs : public test::NoDialogs {
  public:
-  std::variant<std::optional<fs::path>, shell::Error> save_file(shell::Window&, std::string_view name) override {
+  shell::Result<std::optional<fs::path>> save_file(shell::Window&, std::string_view name) override {
     ++shown;
     suggested = name;
     return answer;
   }
 
-  std::variant<std::optional<fs::path>, shell::Error> answer = std::optional<fs::path>();
+  shell::Result<std::optional<fs::path>> answer = std::optional<fs::path>();
   int shown = 0;
   std::string suggested;
 };
@@ -153,7 +153,7 @@ TEST_F(SaveExportTest, RefusesAFileThatASessionHasOpenAndLeavesItUntouched) {
   write_file(dir / "notes.md", "# mine", fs::perms::owner_read | fs::perms::owner_write);
   {
     auto locked = files.lock();
-    register_file(*std::get<OpenFiles::Guard>(locked), dir / "notes.md", "# mine");
+    register_file(**locked, dir / "notes.md", "# mine");
   }
   // Reached through a different spelling of the same directory.
   choose(dir / "." / "notes.md");

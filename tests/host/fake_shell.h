@@ -30,12 +30,10 @@ class FakeWindow : public shell::Window {
 
 class NoDialogs : public shell::Dialogs {
  public:
-  std::variant<std::vector<std::filesystem::path>, shell::Error> open_files(shell::Window&,
-                                                                            const shell::FileFilter&) override {
+  shell::Result<std::vector<std::filesystem::path>> open_files(shell::Window&, const shell::FileFilter&) override {
     return shell::Error{"no panels in tests"};
   }
-  std::variant<std::optional<std::filesystem::path>, shell::Error> save_file(shell::Window&,
-                                                                              std::string_view) override {
+  shell::Result<std::optional<std::filesystem::path>> save_file(shell::Window&, std::string_view) override {
     return shell::Error{"no panels in tests"};
   }
 };

@@ -50,13 +50,12 @@ bool is_temporary_in(const std::string& path, const fs::path& dir) {
 TEST(FilesDurability, EveryReplacementFlushesTheFileThenItsDirectory) {
   using Replace = std::function<void(const fs::path&)>;
   const std::pair<const char*, Replace> ways[] = {
-      {"replace_file", [](const fs::path& target) { ASSERT_TRUE(std::holds_alternative<files::Replaced>(
-                                                         files::replace_file(target, "new"))); }},
+      {"replace_file", [](const fs::path& target) { ASSERT_TRUE(files::replace_file(target, "new")); }},
       {"prepare and commit",
        [](const fs::path& target) {
          auto prepared = files::Replacement::prepare(target, "new");
-         ASSERT_TRUE(std::holds_alternative<files::Replacement>(prepared));
-         ASSERT_FALSE(std::move(std::get<files::Replacement>(prepared)).commit());
+         ASSERT_TRUE(prepared);
+         ASSERT_FALSE(std::move(*prepared).commit());
        }},
   };
   for (const auto& [name, replace] : ways) {
@@ -82,12 +81,12 @@ TEST(FilesDurability, AFailedRenameIsReportedAndLeavesWhatWasThere) {
   std::optional<shell::Error> failed;
   {
     auto prepared = files::Replacement::prepare(dir / "notes.md", "new");
-    ASSERT_TRUE(std::holds_alternative<files::Replacement>(prepared));
+    ASSERT_TRUE(prepared);
     // Something else takes the name meanwhile: a directory cannot be renamed over.
     fs::create_directory(dir / "notes.md");
     write_file(dir / "notes.md" / "inside.txt", "kept");
     take_flushed();
-    failed = std::move(std::get<files::Replacement>(prepared)).commit();
+    failed = std::move(*prepared).commit();
   }
   ASSERT_TRUE(failed);
   EXPECT_NE(error_text(*failed).find("Is a directory"), std::string::npos) << error_text(*failed);

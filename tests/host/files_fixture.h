@@ -76,8 +76,8 @@ inline unsigned mode_of(const fs::path& path) {
 // Panels that answer what the test queued, and remember how they were asked.
 class ScriptedDialogs : public shell::Dialogs {
  public:
-  using OpenAnswer = std::variant<std::vector<fs::path>, shell::Error>;
-  using SaveAnswer = std::variant<std::optional<fs::path>, shell::Error>;
+  using OpenAnswer = shell::Result<std::vector<fs::path>>;
+  using SaveAnswer = shell::Result<std::optional<fs::path>>;
 
   OpenAnswer open_files(shell::Window&, const shell::FileFilter& filter) override {
     ++open_calls;
@@ -133,16 +133,15 @@ class FilesTest : public testing::Test {
   // Fails the test unless the registry is usable.
   Sessions snapshot() {
     auto locked = files.lock();
-    if (auto* error = std::get_if<shell::Error>(&locked)) throw std::runtime_error(error->text);
-    return *std::get<OpenFiles::Guard>(locked);
+    if (!locked) throw std::runtime_error(locked.error().text);
+    return **locked;
   }
 
   // Makes the registry unusable the way a failing holder does.
   void poison() {
     try {
       auto locked = files.lock();
-      auto& guard = std::get<OpenFiles::Guard>(locked);
-      guard->clear();
+      (*locked)->clear();
       throw std::runtime_error("holder failed");
     } catch (const std::runtime_error&) {
     }

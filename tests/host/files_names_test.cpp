@@ -75,20 +75,19 @@ TEST(FileNames, PanelFilterGlobsMatchWhatTheHostAccepts) {
 }
 
 TEST(FileNames, FileNameIsTheLastComponentWhenThereIsOneInUtf8) {
-  EXPECT_EQ(std::get<std::string>(file_name("/a/b/笔记.md")), "笔记.md");
-  EXPECT_EQ(std::get<std::string>(file_name(".md")), ".md");
+  EXPECT_EQ(*file_name("/a/b/笔记.md"), "笔记.md");
+  EXPECT_EQ(*file_name(".md"), ".md");
   for (auto path : {"/", "", "a/..", "a/.", "/a/\xC3(.md"}) {
     auto name = file_name(path);
-    ASSERT_TRUE(std::holds_alternative<shell::Error>(name)) << path;
-    EXPECT_EQ(std::get<shell::Error>(name).text, "无法识别文件名");
+    ASSERT_FALSE(name) << path;
+    EXPECT_EQ(name.error().text, "无法识别文件名");
   }
 }
 
 TEST(FileNames, TargetPathResolvesTheDirectoryButNotTheLastComponent) {
   auto resolved = target_path("/tmp/../tmp/./link.md");
-  ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(resolved));
-  EXPECT_EQ(std::get<std::filesystem::path>(resolved),
-            std::filesystem::canonical("/tmp") / "link.md");
+  ASSERT_TRUE(resolved);
+  EXPECT_EQ(*resolved, std::filesystem::canonical("/tmp") / "link.md");
 
   struct Case {
     std::string path, error;
@@ -102,8 +101,8 @@ TEST(FileNames, TargetPathResolvesTheDirectoryButNotTheLastComponent) {
   for (const auto& c : failures) {
     SCOPED_TRACE(c.path);
     auto result = target_path(c.path);
-    ASSERT_TRUE(std::holds_alternative<shell::Error>(result));
-    EXPECT_EQ(std::get<shell::Error>(result).text, c.error);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().text, c.error);
   }
 }
 

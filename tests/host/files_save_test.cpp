@@ -279,8 +279,8 @@ TEST_F(ReplaceFileTest, WritesOnlyWhenThePreconditionHolds) {
   auto target = dir / "t.json";
   auto replaced = [&](const std::optional<Precondition>& precondition) -> std::string {
     auto result = files::replace_file(target, "new", precondition);
-    if (auto* error = std::get_if<shell::Error>(&result)) return error->text;
-    return std::get<Replaced>(result) == Replaced::Written ? "written" : "not written";
+    if (!result) return result.error().text;
+    return *result == Replaced::Written ? "written" : "not written";
   };
   EXPECT_EQ(replaced(Precondition{target, "something"}), "not written");
   EXPECT_FALSE(fs::exists(target));
@@ -296,11 +296,10 @@ TEST_F(ReplaceFileTest, WritesOnlyWhenThePreconditionHolds) {
 
 TEST_F(ReplaceFileTest, FailuresAfterTheTemporaryFileExistsRemoveIt) {
   fs::create_directory(dir / "folder.md");
-  auto error = std::get<shell::Error>(files::replace_file(dir / "folder.md", "x"));
+  auto error = files::replace_file(dir / "folder.md", "x").error();
   EXPECT_EQ(error.text, "目标需要是普通文件");
   write_file(dir / "a.md", "text");
-  error = std::get<shell::Error>(
-      files::replace_file(dir / "a.md", "x", files::Precondition{dir / "folder.md", std::nullopt}));
+  error = files::replace_file(dir / "a.md", "x", files::Precondition{dir / "folder.md", std::nullopt}).error();
   EXPECT_EQ(error.text, "目标需要是普通文件");
   EXPECT_EQ(read_file(dir / "a.md"), "text");
   EXPECT_TRUE(dir.temporary_files().empty());
@@ -309,14 +308,14 @@ TEST_F(ReplaceFileTest, FailuresAfterTheTemporaryFileExistsRemoveIt) {
 TEST_F(ReplaceFileTest, AnUnwritableDirectoryFailsWithTheSystemsDescriptionAndThePath) {
   if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   fs::permissions(dir.path(), fs::perms(0500));
-  auto error = std::get<shell::Error>(files::replace_file(dir / "a.md", "x"));
+  auto error = files::replace_file(dir / "a.md", "x").error();
   fs::permissions(dir.path(), fs::perms(0700));
   EXPECT_TRUE(error.text.starts_with("Permission denied: " + dir.path().string() + "/.tmp")) << error.text;
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST_F(ReplaceFileTest, WithoutADirectoryPartThereIsNoTarget) {
-  EXPECT_EQ(std::get<shell::Error>(files::replace_file("a.md", "x")).text, "目标目录无效");
+  EXPECT_EQ(files::replace_file("a.md", "x").error().text, "目标目录无效");
 }
 
 }  // namespace

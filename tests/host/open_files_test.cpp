@@ -41,25 +41,24 @@ TEST(OpenFiles, AHolderThatThrowsPoisonsTheLockForEveryLaterCaller) {
   OpenFiles files;
   {
     auto locked = files.lock();
-    register_file(*std::get<OpenFiles::Guard>(locked), "/a.md", "a");
+    register_file(**locked, "/a.md", "a");
   }
   {
     auto locked = files.lock();  // a normal release keeps it usable
-    ASSERT_TRUE(std::holds_alternative<OpenFiles::Guard>(locked));
-    EXPECT_EQ(ids(*std::get<OpenFiles::Guard>(locked)), std::vector<SessionId>{1});
+    ASSERT_TRUE(locked);
+    EXPECT_EQ(ids(**locked), std::vector<SessionId>{1});
   }
   EXPECT_THROW(
       {
         auto locked = files.lock();
-        auto& guard = std::get<OpenFiles::Guard>(locked);
-        register_file(*guard, "/b.md", "b");
+        register_file(**locked, "/b.md", "b");
         throw std::runtime_error("failed halfway");
       },
       std::runtime_error);
   for (int attempt = 0; attempt < 2; ++attempt) {
     auto locked = files.lock();
-    ASSERT_TRUE(std::holds_alternative<shell::Error>(locked));
-    EXPECT_EQ(std::get<shell::Error>(locked).text, "poisoned lock: another task failed inside");
+    ASSERT_FALSE(locked);
+    EXPECT_EQ(locked.error().text, "poisoned lock: another task failed inside");
   }
 }
 
@@ -74,7 +73,7 @@ TEST(OpenFiles, AnExceptionAlreadyInFlightWhenTheLockIsTakenDoesNotPoisonIt) {
     throw std::runtime_error("unrelated");
   } catch (const std::runtime_error&) {
   }
-  EXPECT_TRUE(std::holds_alternative<OpenFiles::Guard>(files.lock()));
+  EXPECT_TRUE(files.lock());
 }
 
 TEST(OpenFiles, HoldersOnSeveralThreadsTakeTurns) {
@@ -84,13 +83,13 @@ TEST(OpenFiles, HoldersOnSeveralThreadsTakeTurns) {
     threads.emplace_back([&files] {
       for (int i = 0; i < 250; ++i) {
         auto locked = files.lock();
-        register_file(*std::get<OpenFiles::Guard>(locked), "/x.md", "");
+        register_file(**locked, "/x.md", "");
       }
     });
   }
   threads.clear();
   auto locked = files.lock();
-  auto& sessions = *std::get<OpenFiles::Guard>(locked);
+  auto& sessions = **locked;
   EXPECT_EQ(sessions.size(), 1000u);
   EXPECT_EQ(sessions.rbegin()->first, 1000u);
 }

@@ -105,12 +105,12 @@ recovery::Workspace<recovery::Checkpoint> expected_file(std::uint64_t n, const f
 std::variant<std::optional<std::uint64_t>, std::string> stored_snapshot(const fs::path& data_dir,
                                                                         const fs::path& bound_file) {
   auto text = recovery::read_file(data_dir / "workspace-v1.json");
-  if (auto* error = std::get_if<shell::Error>(&text)) return "unreadable: " + error->text;
-  auto& bytes = std::get<std::optional<std::string>>(text);
+  if (!text) return "unreadable: " + text.error().text;
+  const auto& bytes = *text;
   if (!bytes) return std::nullopt;
   auto parsed = recovery::read_workspace_file(*bytes);
-  if (auto* error = std::get_if<shell::Error>(&parsed)) return "not a workspace file: " + error->text;
-  auto& stored = std::get<recovery::Workspace<recovery::Checkpoint>>(parsed);
+  if (!parsed) return "not a workspace file: " + parsed.error().text;
+  auto& stored = *parsed;
   if (stored.tabs.empty()) return "no tabs";
   auto n = crash::number_of(stored.tabs[0].draft.name);
   if (!n) return "first tab is no snapshot's: " + stored.tabs[0].draft.name;

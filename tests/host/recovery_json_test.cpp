@@ -23,27 +23,22 @@ Json full_tab() {
 
 Json snapshot_with(Json tab) { return {{"tabs", Json::array({std::move(tab)})}, {"active", 0}}; }
 
-std::string error_of(const std::variant<Workspace<Draft>, shell::Error>& read) {
-  auto* error = std::get_if<shell::Error>(&read);
-  return error ? error->text : "(read)";
-}
-
-std::string error_of(const std::variant<Workspace<Checkpoint>, shell::Error>& read) {
-  auto* error = std::get_if<shell::Error>(&read);
-  return error ? error->text : "(read)";
+template <class Tab>
+std::string error_of(const shell::Result<Workspace<Tab>>& read) {
+  return read ? "(read)" : read.error().text;
 }
 
 TEST(RecoveryJson, ASnapshotComesBackFromTheReplyUnchangedWithOptionalKeysFilledIn) {
   Json sent = snapshot_with(full_tab());
   sent["tabs"].push_back({{"name", "b.txt"}, {"mode", "source"}, {"sample", true}, {"dirty", false}, {"line", 0}});
   auto read = read_snapshot(Json(sent));
-  ASSERT_TRUE(std::holds_alternative<Workspace<Draft>>(read)) << error_of(read);
+  ASSERT_TRUE(read) << error_of(read);
 
   Json expected = sent;
   expected["tabs"][1] = {{"name", "b.txt"}, {"mode", "source"}, {"source", nullptr}, {"nativeId", nullptr},
                          {"sample", true},  {"dirty", false},   {"line", 0},         {"media", Json::array()}};
   expected["missing"] = Json::array();
-  EXPECT_EQ(to_json(std::move(std::get<Workspace<Draft>>(read))).dump(), expected.dump());
+  EXPECT_EQ(to_json(std::move(*read)).dump(), expected.dump());
 }
 
 TEST(RecoveryJson, UnknownKeysAreIgnoredAtEveryLevel) {
@@ -53,8 +48,8 @@ TEST(RecoveryJson, UnknownKeysAreIgnoredAtEveryLevel) {
   Json sent = snapshot_with(tab);
   sent["theme"] = "dark";
   auto read = read_snapshot(std::move(sent));
-  ASSERT_TRUE(std::holds_alternative<Workspace<Draft>>(read)) << error_of(read);
-  EXPECT_EQ(to_json(std::move(std::get<Workspace<Draft>>(read)))["tabs"][0].dump(), full_tab().dump());
+  ASSERT_TRUE(read) << error_of(read);
+  EXPECT_EQ(to_json(std::move(*read))["tabs"][0].dump(), full_tab().dump());
 }
 
 TEST(RecoveryJson, AMissingRequiredKeyIsRefusedNamingItsPlace) {
@@ -120,8 +115,8 @@ TEST(RecoveryJson, TheLargestValuesOfEachNumberFit) {
   Json sent = snapshot_with(tab);
   sent["active"] = 18446744073709551615ULL;
   auto read = read_snapshot(Json(sent));
-  ASSERT_TRUE(std::holds_alternative<Workspace<Draft>>(read)) << error_of(read);
-  auto& workspace = std::get<Workspace<Draft>>(read);
+  ASSERT_TRUE(read) << error_of(read);
+  auto& workspace = *read;
   EXPECT_EQ(workspace.tabs[0].native_id, 4294967295U);
   EXPECT_EQ(workspace.tabs[0].line, 18446744073709551615ULL);
   EXPECT_EQ(workspace.active, 18446744073709551615ULL);
@@ -137,16 +132,16 @@ TEST(RecoveryJson, TheWorkspaceFileRoundTripsByteForByte) {
       R"({"name":"欢迎.md","mode":"write","source":null,"nativeId":null,"sample":true,"dirty":false,"line":0,)"
       R"("media":[],"binding":null}],"active":1,"missing":[]})";
   auto read = read_workspace_file(text);
-  ASSERT_TRUE(std::holds_alternative<Workspace<Checkpoint>>(read)) << error_of(read);
-  EXPECT_EQ(write_workspace_file(std::move(std::get<Workspace<Checkpoint>>(read))), text);
+  ASSERT_TRUE(read) << error_of(read);
+  EXPECT_EQ(write_workspace_file(std::move(*read)), text);
 }
 
 TEST(RecoveryJson, AMissingBindingOrSavedSourceReadsAsNull) {
   auto read = read_workspace_file(
       R"({"tabs":[{"name":"a","mode":"write","sample":false,"dirty":false,"line":0},)"
       R"({"name":"b","mode":"write","sample":false,"dirty":false,"line":0,"binding":{"path":"/b"}}],"active":0})");
-  ASSERT_TRUE(std::holds_alternative<Workspace<Checkpoint>>(read)) << error_of(read);
-  auto& tabs = std::get<Workspace<Checkpoint>>(read).tabs;
+  ASSERT_TRUE(read) << error_of(read);
+  auto& tabs = read->tabs;
   EXPECT_FALSE(tabs[0].binding);
   ASSERT_TRUE(tabs[1].binding);
   EXPECT_EQ(tabs[1].binding->path, "/b");

@@ -63,7 +63,7 @@ class RecoveryTest : public testing::Test {
 
   static SessionId open_session(OpenFiles& registry, const fs::path& path, std::string saved) {
     auto locked = registry.lock();
-    return register_file(*std::get<OpenFiles::Guard>(locked), path, std::move(saved));
+    return register_file(**locked, path, std::move(saved));
   }
 
   // A document file on disk with a session that read it.
@@ -73,8 +73,8 @@ class RecoveryTest : public testing::Test {
 
   static Sessions sessions_of(OpenFiles& registry) {
     auto locked = registry.lock();
-    if (auto* error = std::get_if<shell::Error>(&locked)) throw std::runtime_error(error->text);
-    return *std::get<OpenFiles::Guard>(locked);
+    if (!locked) throw std::runtime_error(locked.error().text);
+    return **locked;
   }
 
   void poison() {

@@ -24,9 +24,8 @@ std::string sha256_of(std::string_view bytes) {
   return media::content_id(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-std::string error_of(const std::variant<Package, shell::Error>& result) {
-  auto* error = std::get_if<shell::Error>(&result);
-  return error ? error->text : "(package " + std::get<Package>(result).id + ")";
+std::string error_of(const shell::Result<Package>& result) {
+  return result ? "(package " + result->id + ")" : result.error().text;
 }
 
 TEST(RegistryCatalogTest, FindsTheFirstUsableFormatTextEntry) {
@@ -36,8 +35,8 @@ TEST(RegistryCatalogTest, FindsTheFirstUsableFormatTextEntry) {
       {"id":"pdf","kind":"export","remote":false},
       {"id":"format-text","file":"new.js","sha256":"cd","bytes":7,"extra":[1,{"a":null}]},
       {"id":"format-text","file":"later.js","sha256":"ef"}]})");
-  ASSERT_TRUE(std::holds_alternative<Package>(found)) << error_of(found);
-  const Package& package = std::get<Package>(found);
+  ASSERT_TRUE(found) << error_of(found);
+  const Package& package = *found;
   EXPECT_EQ(package.file, "new.js");
   EXPECT_EQ(package.sha256, "cd");
   EXPECT_EQ(package.bytes, 7u);
@@ -116,16 +115,16 @@ TEST(RegistryCatalogTest, TargetIsTheFileInThePluginsDirectory) {
   test::FakeWindow window;
   test::FakeApp app(window);
   auto path = target(app, Package{"format-text", "format-text-1.0.0.js", "ab", 1});
-  EXPECT_EQ(std::get<fs::path>(path), app.data_dir() / "plugins" / "format-text-1.0.0.js");
+  EXPECT_EQ(*path, app.data_dir() / "plugins" / "format-text-1.0.0.js");
   auto nameless = target(app, Package{"format-text", std::nullopt, "ab", 1});
-  EXPECT_EQ(std::get<shell::Error>(nameless).text, "插件文件名缺失");
+  EXPECT_EQ(nameless.error().text, "插件文件名缺失");
 }
 
 // The catalog compiled in must describe the package we publish.
 TEST(RegistryCatalogTest, BuiltInEntryMatchesThePublishedPackage) {
   auto found = package();
-  ASSERT_TRUE(std::holds_alternative<Package>(found)) << error_of(found);
-  const Package& formatter = std::get<Package>(found);
+  ASSERT_TRUE(found) << error_of(found);
+  const Package& formatter = *found;
   EXPECT_EQ(formatter.file, "format-text-1.0.0.js");
 
   fs::path published = fs::path(__FILE__).parent_path().parent_path().parent_path() / "registry" / *formatter.file;

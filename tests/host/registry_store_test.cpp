@@ -270,7 +270,7 @@ class StalledServer {
 TEST_F(RegistryStoreTest, CancellingKillsADownloadThatWaitsForTheServer) {
   StalledServer server;
   std::stop_source cancel;
-  std::promise<std::variant<registry::Download, shell::Error>> result;
+  std::promise<shell::Result<registry::Download>> result;
   auto downloaded = result.get_future();
   std::thread fetch(
       [&] { result.set_value(registry::download(server.base() + "format-text-1.0.0.js", cancel.get_token())); });
@@ -279,8 +279,8 @@ TEST_F(RegistryStoreTest, CancellingKillsADownloadThatWaitsForTheServer) {
   auto outcome = downloaded.get();
   fetch.join();
   ASSERT_GE(connection.get(), 0) << "curl never connected";
-  ASSERT_TRUE(std::holds_alternative<registry::Download>(outcome)) << error_text(std::get<shell::Error>(outcome));
-  const auto& download = std::get<registry::Download>(outcome);
+  ASSERT_TRUE(outcome) << error_text(outcome.error());
+  const auto& download = *outcome;
   EXPECT_FALSE(download.succeeded);
   EXPECT_EQ(download.diagnostics, "");
 }

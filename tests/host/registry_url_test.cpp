@@ -16,8 +16,8 @@ const std::string breaks_rules = "插件目录需要 HTTPS 地址并以 / 结尾
 // The package URL, or the error text.
 std::string resolve(std::string_view base, std::string_view file = "format-text-1.0.0.js") {
   auto url = registry_url(base, file);
-  if (auto* error = std::get_if<shell::Error>(&url)) return error->text;
-  return std::get<std::string>(url);
+  if (!url) return url.error().text;
+  return *url;
 }
 
 TEST(RegistryUrlTest, BaseRules) {

@@ -40,7 +40,7 @@ std::string_view describe(ArgType type) {
 
 std::string quoted(std::string_view name) { return "`" + std::string(name) + "`"; }
 
-std::variant<Call, shell::Error> decode_arguments(const Command& command, shell::Json& object) {
+shell::Result<Call> decode_arguments(const Command& command, shell::Json& object) {
   Call call;
   for (const auto& arg : command.args) {
     auto found = object.find(arg.key);
@@ -66,7 +66,7 @@ shell::Answer run_body(const Command& command, CallContext context, Call& call) 
 
 }  // namespace
 
-std::variant<Call, shell::Error> decode_call(const Command& command, std::variant<shell::Json, shell::Bytes>& body) {
+shell::Result<Call> decode_call(const Command& command, std::variant<shell::Json, shell::Bytes>& body) {
   auto* json = std::get_if<shell::Json>(&body);
   if (command.input == Input::Binary) {
     if (json) return shell::Error{"附件数据无效"};  // the one binary command's refusal
@@ -87,8 +87,8 @@ void Dispatcher::dispatch(shell::Invocation invocation) {
   if (!invocation.window) return invocation.reply(shell::Error{"no calling window"});
 
   auto decoded = decode_call(*command, invocation.body);
-  if (auto* error = std::get_if<shell::Error>(&decoded)) return invocation.reply(std::move(*error));
-  auto call = std::move(std::get<Call>(decoded));
+  if (!decoded) return invocation.reply(std::move(decoded).error());
+  auto call = std::move(*decoded);
 
   CallContext context{app_, *invocation.window, runtime_, files_};
   if (command->runs_on == RunsOn::Main) return invocation.reply(run_body(*command, context, call));

@@ -13,7 +13,7 @@ namespace vessa {
 
 // Checks and decodes a call's body against a command; the error text names the
 // command and the offending key.
-std::variant<Call, shell::Error> decode_call(const Command& command, std::variant<shell::Json, shell::Bytes>& body);
+shell::Result<Call> decode_call(const Command& command, std::variant<shell::Json, shell::Bytes>& body);
 
 class Dispatcher {
  public:

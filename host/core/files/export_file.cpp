@@ -35,22 +35,20 @@ shell::Answer save_export(CallContext& context, Call& call) {
   // The page named the file for its type; the user picks where it goes, not what it is.
   auto proposed = extension(name);
   auto chosen = save_target(context, name);
-  if (auto* error = std::get_if<shell::Error>(&chosen)) return std::move(*error);
-  const auto& location = std::get<std::optional<std::filesystem::path>>(chosen);
+  if (!chosen) return chosen.error();
+  const auto& location = *chosen;
   if (!location) return shell::Json(false);
   if (extension(*location) != proposed) return shell::Error{"保存时请保留导出文件的扩展名"};
 
-  auto target = target_path(*location);
-  if (auto* error = std::get_if<shell::Error>(&target)) return std::move(*error);
-  const auto& path = std::get<std::filesystem::path>(target);
+  auto path = target_path(*location);
+  if (!path) return path.error();
 
   auto locked = context.files.lock();
-  if (auto* error = std::get_if<shell::Error>(&locked)) return std::move(*error);
-  const auto& sessions = std::get<OpenFiles::Guard>(locked);
-  if (is_open(*sessions, path)) return shell::Error{"目标已经在当前窗口中打开，请选择其他文件名"};
+  if (!locked) return locked.error();
+  if (is_open(**locked, *path)) return shell::Error{"目标已经在当前窗口中打开，请选择其他文件名"};
 
-  auto written = replace_file(path, *data);
-  if (auto* error = std::get_if<shell::Error>(&written)) return std::move(*error);
+  auto written = replace_file(*path, *data);
+  if (!written) return written.error();
   return shell::Json(true);
 }
 

@@ -55,7 +55,7 @@ std::string any_case_glob(std::string_view extension) {
   return glob;
 }
 
-std::variant<std::string, shell::Error> file_name(const std::filesystem::path& path) {
+shell::Result<std::string> file_name(const std::filesystem::path& path) {
   auto name = last_component(path);
   if (!name || !is_valid_utf8(*name)) return shell::Error{"无法识别文件名"};
   return std::move(*name);

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "shell/shell.h"
 
@@ -31,6 +30,6 @@ std::optional<shell::Error> validate_path_text(const std::filesystem::path& path
 std::string any_case_glob(std::string_view extension);
 
 // The last component as UTF-8 text; "无法识别文件名" for none ("/", "..") or non-UTF-8.
-std::variant<std::string, shell::Error> file_name(const std::filesystem::path& path);
+shell::Result<std::string> file_name(const std::filesystem::path& path);
 
 }  // namespace vessa::files

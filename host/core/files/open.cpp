@@ -15,7 +15,7 @@ namespace {
 using Chosen = std::vector<std::filesystem::path>;
 
 // Waits for the user: the command runs on the blocking pool for this.
-std::variant<Chosen, shell::Error> ask_for_files(CallContext& context) {
+shell::Result<Chosen> ask_for_files(CallContext& context) {
   shell::FileFilter filter{"文稿", {accepted_extensions.begin(), accepted_extensions.end()}};
   return context.app.dialogs().open_files(context.window, filter);
 }
@@ -29,7 +29,7 @@ std::optional<SessionId> session_for(const Sessions& sessions, const std::filesy
 
 // The session of one chosen file, new or existing, or why it cannot be opened.
 // An open file is not read again: its session's saved text stands.
-std::variant<SessionId, shell::Error> session_of(Sessions& sessions, const std::filesystem::path& chosen) {
+shell::Result<SessionId> session_of(Sessions& sessions, const std::filesystem::path& chosen) {
   if (auto error = validate_extension(chosen)) return std::move(*error);
   std::error_code failure;
   std::filesystem::path path = std::filesystem::canonical(chosen, failure);
@@ -37,8 +37,8 @@ std::variant<SessionId, shell::Error> session_of(Sessions& sessions, const std::
   if (auto error = validate_path_text(path)) return std::move(*error);
   if (auto id = session_for(sessions, path)) return *id;
   auto text = readable_source(path);
-  if (auto* error = std::get_if<shell::Error>(&text)) return std::move(*error);
-  return register_file(sessions, std::move(path), std::move(std::get<std::string>(text)));
+  if (!text) return text.error();
+  return register_file(sessions, std::move(path), std::move(*text));
 }
 
 // What a file whose name cannot be read does: a panel's choice fails as a
@@ -50,8 +50,8 @@ enum class UnreadableName { FailsCall, FailsFile };
 // becomes a session (new or existing) or an error entry "name（why）".
 shell::Answer open_into(OpenFiles& files, const std::vector<shell::HandedFile>& chosen, UnreadableName unreadable) {
   auto locked = files.lock();
-  if (auto* error = std::get_if<shell::Error>(&locked)) return std::move(*error);
-  auto& sessions = *std::get<OpenFiles::Guard>(locked);
+  if (!locked) return locked.error();
+  auto& sessions = **locked;
 
   auto opened = shell::Json::array();
   auto errors = shell::Json::array();
@@ -61,22 +61,21 @@ shell::Answer open_into(OpenFiles& files, const std::vector<shell::HandedFile>& 
       continue;
     }
     const auto& path = std::get<std::filesystem::path>(entry);
-    auto named = file_name(path);
-    if (auto* error = std::get_if<shell::Error>(&named)) {
-      if (unreadable == UnreadableName::FailsCall) return std::move(*error);
-      errors.push_back(displayable_utf8(path.native()) + "（" + error->text + "）");
+    auto name = file_name(path);
+    if (!name) {
+      if (unreadable == UnreadableName::FailsCall) return name.error();
+      errors.push_back(displayable_utf8(path.native()) + "（" + name.error().text + "）");
       continue;
     }
-    const auto& name = std::get<std::string>(named);
     auto session = session_of(sessions, path);
-    if (auto* error = std::get_if<shell::Error>(&session)) {
-      errors.push_back(name + "（" + error->text + "）");
+    if (!session) {
+      errors.push_back(*name + "（" + session.error().text + "）");
       continue;
     }
-    SessionId id = std::get<SessionId>(session);
+    SessionId id = *session;
     shell::Json file = object_of(3);
     file["id"] = id;
-    file["name"] = name;
+    file["name"] = *name;
     file["source"] = sessions.at(id).document.text();
     opened.push_back(std::move(file));
   }
@@ -89,10 +88,9 @@ shell::Answer open_into(OpenFiles& files, const std::vector<shell::HandedFile>& 
 }  // namespace
 
 shell::Answer open_documents(CallContext& context, Call&) {
-  auto chosen = ask_for_files(context);
-  if (auto* error = std::get_if<shell::Error>(&chosen)) return std::move(*error);
-  const auto& paths = std::get<Chosen>(chosen);
-  return open_into(context.files, std::vector<shell::HandedFile>(paths.begin(), paths.end()),
+  auto paths = ask_for_files(context);
+  if (!paths) return paths.error();
+  return open_into(context.files, std::vector<shell::HandedFile>(paths->begin(), paths->end()),
                    UnreadableName::FailsCall);
 }
 
@@ -103,8 +101,8 @@ shell::Answer open_handed_files(CallContext& context, Call&) {
 shell::Answer forget_document(CallContext& context, Call& call) {
   auto id = call.args.at(0).get<SessionId>();
   auto locked = context.files.lock();
-  if (auto* error = std::get_if<shell::Error>(&locked)) return std::move(*error);
-  std::get<OpenFiles::Guard>(locked)->erase(id);
+  if (!locked) return locked.error();
+  (*locked)->erase(id);
   return shell::Json(nullptr);
 }
 

@@ -20,7 +20,7 @@ OpenFiles::Guard::~Guard() {
   if (owner_ && std::uncaught_exceptions() > exceptions_in_flight_) owner_->poisoned_ = true;
 }
 
-std::variant<OpenFiles::Guard, shell::Error> OpenFiles::lock() {
+shell::Result<OpenFiles::Guard> OpenFiles::lock() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (poisoned_) return shell::Error{std::string(poisoned_lock_text)};
   return Guard(*this, std::move(lock));

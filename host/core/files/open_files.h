@@ -7,7 +7,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "core/media/dropped.h"
@@ -49,7 +48,7 @@ class OpenFiles {
   };
 
   // Waits for the lock; fails with poisoned_lock_text once poisoned.
-  std::variant<Guard, shell::Error> lock();
+  shell::Result<Guard> lock();
 
   // Files handed to the app, waiting for the page to ask for them. A queue of
   // its own: handing over never waits for a session lock held across reads.

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "shell/shell.h"
 
@@ -14,12 +13,12 @@ inline constexpr std::size_t text_limit = 8'388'608;  // 8 MiB
 
 // The whole file, unchanged, if it is a regular file (links followed) of at most
 // text_limit bytes of UTF-8 without NUL; otherwise the reason.
-std::variant<std::string, shell::Error> readable_source(const std::filesystem::path& path);
+shell::Result<std::string> readable_source(const std::filesystem::path& path);
 
 // What is at a path now, without following a link in its last component:
 // nullopt when nothing is there, the text of a readable regular file, or the
 // reason ("目标需要是普通文件" for anything but a regular file).
 using DiskText = std::optional<std::string>;
-std::variant<DiskText, shell::Error> current_bytes(const std::filesystem::path& path);
+shell::Result<DiskText> current_bytes(const std::filesystem::path& path);
 
 }  // namespace vessa::files

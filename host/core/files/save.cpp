@@ -19,8 +19,8 @@ bool is_savable(const std::string& source) {
 // Whether the file still holds `saved`; nullopt when it does, else the outcome to answer.
 std::optional<SaveOutcome> changed_on_disk(const std::filesystem::path& path, const std::string& saved) {
   auto current = current_bytes(path);
-  if (auto* error = std::get_if<shell::Error>(&current)) return SaveOutcome{std::move(*error)};
-  if (std::get<DiskText>(current) != saved) return SaveOutcome{Conflict{}};
+  if (!current) return SaveOutcome{current.error()};
+  if (*current != saved) return SaveOutcome{Conflict{}};
   return std::nullopt;
 }
 
@@ -34,8 +34,8 @@ shell::Answer answer(std::optional<SaveOutcome> outcome) {
 
 SaveOutcome save_through_session(OpenFiles& files, SessionId id, const std::string& source) {
   auto locked = files.lock();
-  if (auto* error = std::get_if<shell::Error>(&locked)) return std::move(*error);
-  auto& sessions = *std::get<OpenFiles::Guard>(locked);
+  if (!locked) return locked.error();
+  auto& sessions = **locked;
   auto session = sessions.find(id);
   if (session == sessions.end()) return shell::Error{"文件会话已失效，请重新打开文件"};
   return save_existing(id, session->second, source);
@@ -51,49 +51,49 @@ bool is_bound(const Sessions& sessions, const std::filesystem::path& path) {
 // nullopt when the save panel was dismissed.
 std::optional<SaveOutcome> save_to_new_file(CallContext& context, const std::string& name, const std::string& source) {
   auto chosen = save_target(context, name);
-  if (auto* error = std::get_if<shell::Error>(&chosen)) return SaveOutcome{std::move(*error)};
-  auto& choice = std::get<std::optional<std::filesystem::path>>(chosen);
+  if (!chosen) return SaveOutcome{chosen.error()};
+  const auto& choice = *chosen;
   if (!choice) return std::nullopt;
   auto normalised = target_path(*choice);
-  if (auto* error = std::get_if<shell::Error>(&normalised)) return SaveOutcome{std::move(*error)};
-  const auto& path = std::get<std::filesystem::path>(normalised);
+  if (!normalised) return SaveOutcome{normalised.error()};
+  const auto& path = *normalised;
   if (auto error = validate_extension(path)) return SaveOutcome{std::move(*error)};
   auto named = file_name(path);
-  if (auto* error = std::get_if<shell::Error>(&named)) return SaveOutcome{std::move(*error)};
+  if (!named) return SaveOutcome{named.error()};
   if (auto error = validate_path_text(path)) return SaveOutcome{std::move(*error)};
 
   auto locked = context.files.lock();
-  if (auto* error = std::get_if<shell::Error>(&locked)) return SaveOutcome{std::move(*error)};
-  auto& sessions = *std::get<OpenFiles::Guard>(locked);
+  if (!locked) return SaveOutcome{locked.error()};
+  auto& sessions = **locked;
   if (is_bound(sessions, path)) return SaveOutcome{shell::Error{"目标已经在当前窗口中打开，请选择其他文件名"}};
   // Only a readable text file within the limits, or nothing, may be replaced.
   auto expected = current_bytes(path);
-  if (auto* error = std::get_if<shell::Error>(&expected)) return SaveOutcome{std::move(*error)};
-  auto written = replace_file(path, source, Precondition{path, std::move(std::get<DiskText>(expected))});
-  if (auto* error = std::get_if<shell::Error>(&written)) return SaveOutcome{std::move(*error)};
-  if (std::get<Replaced>(written) == Replaced::NotWritten) return SaveOutcome{Conflict{}};
+  if (!expected) return SaveOutcome{expected.error()};
+  auto written = replace_file(path, source, Precondition{path, std::move(*expected)});
+  if (!written) return SaveOutcome{written.error()};
+  if (*written == Replaced::NotWritten) return SaveOutcome{Conflict{}};
   SessionId id = register_file(sessions, path, source);
-  return SaveOutcome{Saved{id, std::move(std::get<std::string>(named))}};
+  return SaveOutcome{Saved{id, std::move(*named)}};
 }
 
 }  // namespace
 
 SaveOutcome save_existing(SessionId id, SavedFile& session, const std::string& source) {
   auto named = file_name(session.path);
-  if (auto* error = std::get_if<shell::Error>(&named)) return std::move(*error);
+  if (!named) return named.error();
   const std::string& saved = session.document.text();
   if (auto outcome = changed_on_disk(session.path, saved)) return std::move(*outcome);
   auto prepared = Replacement::prepare(session.path, source);
-  if (auto* error = std::get_if<shell::Error>(&prepared)) return std::move(*error);
+  if (!prepared) return prepared.error();
   // Another program may have written the file while ours was being flushed.
   if (auto outcome = changed_on_disk(session.path, saved)) return std::move(*outcome);
-  if (auto error = std::move(std::get<Replacement>(prepared)).commit()) return std::move(*error);
+  if (auto error = std::move(*prepared).commit()) return std::move(*error);
 
   auto& document = session.document;
   auto revision = document.replace(document.revision(), 0, document.text().size(), source);
   if (!std::holds_alternative<std::uint64_t>(revision)) return shell::Error{"保存事务状态无效"};
   document.acknowledge_save(std::get<std::uint64_t>(revision));
-  return Saved{id, std::move(std::get<std::string>(named))};
+  return Saved{id, std::move(*named)};
 }
 
 shell::Answer save_document(CallContext& context, Call& call) {

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <string>
-#include <variant>
 
 #include "shell/shell.h"
 
@@ -39,7 +38,7 @@ class UniqueFd {
 // while it is read. Reads go straight into the result, which matters for the
 // 8 MiB documents read on every open and twice on every save.
 template <class Buffer>  // std::string or shell::Bytes
-std::variant<Buffer, shell::Error> read_capped(int fd, std::size_t cap) {
+shell::Result<Buffer> read_capped(int fd, std::size_t cap) {
   constexpr std::size_t first_chunk = 65'536;
   struct stat info {};
   std::size_t hint = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 0;

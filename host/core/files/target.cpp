@@ -17,7 +17,7 @@ bool is_bare_file_name(std::string_view name) {
 
 }  // namespace
 
-std::variant<std::filesystem::path, shell::Error> target_path(const std::filesystem::path& path) {
+shell::Result<std::filesystem::path> target_path(const std::filesystem::path& path) {
   std::filesystem::path directory = path.parent_path();
   if (directory.empty()) return shell::Error{"目标目录无效"};
   std::error_code error;
@@ -28,8 +28,7 @@ std::variant<std::filesystem::path, shell::Error> target_path(const std::filesys
   return canonical / name;
 }
 
-std::variant<std::optional<std::filesystem::path>, shell::Error> save_target(CallContext& context,
-                                                                             std::string_view name) {
+shell::Result<std::optional<std::filesystem::path>> save_target(CallContext& context, std::string_view name) {
   if (!is_bare_file_name(name)) return shell::Error{"文件名无效"};
   return context.app.dialogs().save_file(context.window, name);
 }

@@ -18,7 +18,7 @@ constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno
 
 // Six characters from the alphabet, unbiased: random bytes past the largest
 // multiple of 62 are thrown away and drawn again.
-std::variant<std::string, shell::Error> random_suffix() {
+shell::Result<std::string> random_suffix() {
   constexpr unsigned usable = 256 - 256 % alphabet.size();
   std::string suffix;
   while (suffix.size() < 6) {
@@ -41,11 +41,11 @@ std::string with_path(int error_number, const std::filesystem::path& path) {
 
 }  // namespace
 
-std::variant<TemporaryFile, shell::Error> TemporaryFile::create(const std::filesystem::path& directory) {
+shell::Result<TemporaryFile> TemporaryFile::create(const std::filesystem::path& directory) {
   for (int attempt = 0; attempt < max_attempts; ++attempt) {
     auto suffix = random_suffix();
-    if (auto* error = std::get_if<shell::Error>(&suffix)) return std::move(*error);
-    std::filesystem::path path = directory / (".tmp" + std::get<std::string>(suffix));
+    if (!suffix) return suffix.error();
+    std::filesystem::path path = directory / (".tmp" + *suffix);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0) return TemporaryFile(UniqueFd(fd), std::move(path));
     if (errno != EEXIST) return shell::Error{with_path(errno, path)};

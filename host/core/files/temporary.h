@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
-#include <variant>
 
 #include "core/files/system.h"
 #include "shell/shell.h"
@@ -14,7 +13,7 @@ class TemporaryFile {
  public:
   // Creates ".tmp" plus six random letters or digits in `directory`, exclusively,
   // with mode 0600; a taken name is retried with another, up to 65,536 times.
-  static std::variant<TemporaryFile, shell::Error> create(const std::filesystem::path& directory);
+  static shell::Result<TemporaryFile> create(const std::filesystem::path& directory);
 
   TemporaryFile(TemporaryFile&& other) noexcept;
   TemporaryFile& operator=(TemporaryFile&&) = delete;

@@ -26,31 +26,29 @@ std::optional<shell::Error> take_target_mode(const TemporaryFile& temporary, con
 Replacement::Replacement(TemporaryFile temporary, std::filesystem::path target)
     : temporary_(std::move(temporary)), target_(std::move(target)) {}
 
-std::variant<Replacement, shell::Error> Replacement::prepare(const std::filesystem::path& target,
-                                                             std::string_view bytes) {
+shell::Result<Replacement> Replacement::prepare(const std::filesystem::path& target, std::string_view bytes) {
   std::filesystem::path directory = target.parent_path();
   if (directory.empty()) return shell::Error{"目标目录无效"};
-  auto created = TemporaryFile::create(directory);
-  if (auto* error = std::get_if<shell::Error>(&created)) return std::move(*error);
-  auto& temporary = std::get<TemporaryFile>(created);
-  if (auto error = take_target_mode(temporary, target)) return std::move(*error);
-  if (auto error = temporary.write_all(bytes)) return std::move(*error);
-  if (auto error = temporary.sync()) return std::move(*error);
-  return Replacement(std::move(temporary), target);
+  auto temporary = TemporaryFile::create(directory);
+  if (!temporary) return temporary.error();
+  if (auto error = take_target_mode(*temporary, target)) return std::move(*error);
+  if (auto error = temporary->write_all(bytes)) return std::move(*error);
+  if (auto error = temporary->sync()) return std::move(*error);
+  return Replacement(std::move(*temporary), target);
 }
 
 std::optional<shell::Error> Replacement::commit() && { return temporary_.rename_over(target_); }
 
-std::variant<Replaced, shell::Error> replace_file(const std::filesystem::path& target, std::string_view bytes,
-                                                  const std::optional<Precondition>& precondition) {
+shell::Result<Replaced> replace_file(const std::filesystem::path& target, std::string_view bytes,
+                                     const std::optional<Precondition>& precondition) {
   auto prepared = Replacement::prepare(target, bytes);
-  if (auto* error = std::get_if<shell::Error>(&prepared)) return std::move(*error);
+  if (!prepared) return prepared.error();
   if (precondition) {
     auto current = current_bytes(precondition->path);
-    if (auto* error = std::get_if<shell::Error>(&current)) return std::move(*error);
-    if (std::get<DiskText>(current) != precondition->expected) return Replaced::NotWritten;
+    if (!current) return current.error();
+    if (*current != precondition->expected) return Replaced::NotWritten;
   }
-  if (auto error = std::move(std::get<Replacement>(prepared)).commit()) return std::move(*error);
+  if (auto error = std::move(*prepared).commit()) return std::move(*error);
   return Replaced::Written;
 }
 

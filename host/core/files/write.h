@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
-#include <variant>
 
 #include "core/files/read.h"
 #include "core/files/temporary.h"
@@ -24,14 +23,14 @@ enum class Replaced { Written, NotWritten };
 // target's permission bits; a new file gets 0600. NotWritten when the
 // precondition does not hold. On anything but Written, `target` is untouched
 // and no temporary file is left.
-std::variant<Replaced, shell::Error> replace_file(const std::filesystem::path& target, std::string_view bytes,
-                                                  const std::optional<Precondition>& precondition = std::nullopt);
+shell::Result<Replaced> replace_file(const std::filesystem::path& target, std::string_view bytes,
+                                     const std::optional<Precondition>& precondition = std::nullopt);
 
 // The replacement up to the rename: the temporary file is written, has the
 // target's permission bits and is flushed. Dropping it uncommitted removes it.
 class Replacement {
  public:
-  static std::variant<Replacement, shell::Error> prepare(const std::filesystem::path& target, std::string_view bytes);
+  static shell::Result<Replacement> prepare(const std::filesystem::path& target, std::string_view bytes);
   // Renames the temporary file over the target.
   std::optional<shell::Error> commit() &&;
 

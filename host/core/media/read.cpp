@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
-#include <variant>
 
 #include "core/files/system.h"
 #include "core/media/id.h"
@@ -24,11 +23,10 @@ shell::Answer read_draft_media(CallContext& context, Call& call) {
   if (fd.get() < 0) return shell::Error{"草稿附件已缺失"};
 
   // One byte past the limit tells an oversized file from one of exactly 6 MiB.
-  auto read = files::read_capped<shell::Bytes>(fd.get(), attachment_limit + 1);
-  if (auto* error = std::get_if<shell::Error>(&read)) return std::move(*error);
-  auto& bytes = std::get<shell::Bytes>(read);
-  if (bytes.empty() || bytes.size() > attachment_limit) return shell::Error{"草稿附件大小无效"};
-  return std::move(bytes);
+  auto bytes = files::read_capped<shell::Bytes>(fd.get(), attachment_limit + 1);
+  if (!bytes) return bytes.error();
+  if (bytes->empty() || bytes->size() > attachment_limit) return shell::Error{"草稿附件大小无效"};
+  return std::move(*bytes);
 }
 
 }  // namespace vessa::media

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <variant>
 
 #include "core/files/write.h"
 #include "core/media/id.h"
@@ -24,7 +23,7 @@ bool holds_regular_file(const fs::path& path) {
 
 // Bytes held by the directory's regular files; links, directories and entries
 // whose details cannot be read count nothing.
-std::variant<std::uintmax_t, shell::Error> cached_bytes(const fs::path& directory) {
+shell::Result<std::uintmax_t> cached_bytes(const fs::path& directory) {
   std::error_code error;
   fs::directory_iterator entries(directory, error);
   if (error) return shell::Error{error.message()};
@@ -55,14 +54,14 @@ shell::Answer cache_draft_media(CallContext& context, Call& call) {
   if (holds_regular_file(target)) return shell::Json(id);
 
   auto total = cached_bytes(cache);
-  if (auto* failure = std::get_if<shell::Error>(&total)) return std::move(*failure);
-  if (std::get<std::uintmax_t>(total) + bytes.size() > cache_limit) {
+  if (!total) return total.error();
+  if (*total + bytes.size() > cache_limit) {
     return shell::Error{"草稿附件缓存已达到 128 MiB，请先导出需要保留的附件"};
   }
 
   std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   auto written = files::replace_file(target, data);
-  if (auto* failure = std::get_if<shell::Error>(&written)) return std::move(*failure);
+  if (!written) return written.error();
   return shell::Json(id);
 }
 

@@ -25,7 +25,7 @@ bool within_limits(const Draft& draft) {
 
 // The tab's file by path: the session's saved text goes along only for a dirty
 // tab, whose unsaved text must later be compared with what the file held.
-std::variant<std::optional<Binding>, shell::Error> bind_tab(const Draft& draft, const Sessions& sessions) {
+shell::Result<std::optional<Binding>> bind_tab(const Draft& draft, const Sessions& sessions) {
   if (!draft.native_id) return std::optional<Binding>();
   auto session = sessions.find(*draft.native_id);
   if (session == sessions.end()) return shell::Error{"文件会话已变化"};
@@ -37,37 +37,36 @@ std::variant<std::optional<Binding>, shell::Error> bind_tab(const Draft& draft, 
 
 }  // namespace
 
-std::variant<Workspace<Checkpoint>, shell::Error> bind(Workspace<Draft> snapshot, OpenFiles& files) {
+shell::Result<Workspace<Checkpoint>> bind(Workspace<Draft> snapshot, OpenFiles& files) {
   if (snapshot.tabs.size() > tab_limit) return shell::Error{"打开的文档过多，无法恢复整个工作区"};
   auto locked = files.lock();
-  if (auto* error = std::get_if<shell::Error>(&locked)) return std::move(*error);
-  const Sessions& sessions = *std::get<OpenFiles::Guard>(locked);
+  if (!locked) return locked.error();
+  const Sessions& sessions = **locked;
 
   Workspace<Checkpoint> stored{.tabs = {}, .active = snapshot.active, .missing = {}};
   stored.tabs.reserve(snapshot.tabs.size());
   for (Draft& draft : snapshot.tabs) {
     if (!within_limits(draft)) return shell::Error{std::string(over_limit)};
     auto binding = bind_tab(draft, sessions);
-    if (auto* error = std::get_if<shell::Error>(&binding)) return std::move(*error);
+    if (!binding) return binding.error();
     draft.native_id.reset();
-    stored.tabs.push_back({std::move(draft), std::move(std::get<std::optional<Binding>>(binding))});
+    stored.tabs.push_back({std::move(draft), std::move(*binding)});
   }
   return stored;
 }
 
 std::optional<shell::Error> checkpoint(const shell::App& app, OpenFiles& files, Workspace<Draft> snapshot) {
   auto bound = bind(std::move(snapshot), files);
-  if (auto* error = std::get_if<shell::Error>(&bound)) return std::move(*error);
-  std::string bytes = write_workspace_file(std::move(std::get<Workspace<Checkpoint>>(bound)));
+  if (!bound) return bound.error();
+  std::string bytes = write_workspace_file(std::move(*bound));
   if (bytes.size() > file_limit) return shell::Error{"工作区恢复数据超过 64 MiB"};
   return write_file(path(app), bytes);
 }
 
 shell::Answer checkpoint_workspace(CallContext& context, Call& call) {
   auto snapshot = read_snapshot(std::move(call.args[0]));
-  if (auto* error = std::get_if<shell::Error>(&snapshot)) return std::move(*error);
-  if (auto error = checkpoint(context.app, context.files, std::move(std::get<Workspace<Draft>>(snapshot))))
-    return std::move(*error);
+  if (!snapshot) return snapshot.error();
+  if (auto error = checkpoint(context.app, context.files, std::move(*snapshot))) return std::move(*error);
   return shell::Json(nullptr);
 }
 

@@ -16,18 +16,17 @@ namespace vessa::recovery {
 
 std::filesystem::path path(const shell::App& app) { return app.data_dir() / "workspace-v1.json"; }
 
-std::variant<std::optional<std::string>, shell::Error> read_file(const std::filesystem::path& path) {
+shell::Result<std::optional<std::string>> read_file(const std::filesystem::path& path) {
   // O_NONBLOCK: a FIFO in the file's place must not hang the start while the lock is held.
   files::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::optional<std::string>();
     return files::system_error(errno);
   }
-  auto read = files::read_capped<std::string>(fd.get(), file_limit + 1);
-  if (auto* error = std::get_if<shell::Error>(&read)) return std::move(*error);
-  auto& bytes = std::get<std::string>(read);
-  if (bytes.size() > file_limit) return shell::Error{"工作区恢复数据超过 64 MiB"};
-  return std::optional<std::string>(std::move(bytes));
+  auto bytes = files::read_capped<std::string>(fd.get(), file_limit + 1);
+  if (!bytes) return bytes.error();
+  if (bytes->size() > file_limit) return shell::Error{"工作区恢复数据超过 64 MiB"};
+  return std::optional<std::string>(std::move(*bytes));
 }
 
 std::optional<shell::Error> write_file(const std::filesystem::path& path, std::string_view bytes) {
@@ -37,7 +36,7 @@ std::optional<shell::Error> write_file(const std::filesystem::path& path, std::s
   std::filesystem::create_directories(directory, error);
   if (error) return files::system_error(error.value());
   auto replaced = files::replace_file(path, bytes);
-  if (auto* failure = std::get_if<shell::Error>(&replaced)) return std::move(*failure);
+  if (!replaced) return replaced.error();
   return std::nullopt;
 }
 

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "shell/shell.h"
 
@@ -15,7 +14,7 @@ namespace vessa::recovery {
 std::filesystem::path path(const shell::App& app);
 
 // The file's text; nullopt when there is no file. Refuses more than 64 MiB.
-std::variant<std::optional<std::string>, shell::Error> read_file(const std::filesystem::path& path);
+shell::Result<std::optional<std::string>> read_file(const std::filesystem::path& path);
 
 // Creates the file's directory if need be, then replaces the file atomically:
 // on failure the previous file is left as it was.

@@ -203,7 +203,7 @@ Json workspace_json(Workspace<Tab>&& workspace) {
 
 }  // namespace
 
-std::variant<Workspace<Draft>, shell::Error> read_snapshot(Json&& value) {
+shell::Result<Workspace<Draft>> read_snapshot(Json&& value) {
   try {
     return take_workspace<Draft>(value, take_draft);
   } catch (Refusal& refusal) {
@@ -211,7 +211,7 @@ std::variant<Workspace<Draft>, shell::Error> read_snapshot(Json&& value) {
   }
 }
 
-std::variant<Workspace<Checkpoint>, shell::Error> read_workspace_file(std::string_view text) {
+shell::Result<Workspace<Checkpoint>> read_workspace_file(std::string_view text) {
   auto parsed = read_json(text);
   if (auto* error = std::get_if<std::string>(&parsed)) return shell::Error{std::move(*error)};
   try {

@@ -4,7 +4,6 @@
 // ones, values of the wrong type and (through the JSON reader) duplicated keys.
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "core/recovery/recovery.h"
 #include "shell/shell.h"
@@ -12,10 +11,10 @@
 namespace vessa::recovery {
 
 // The snapshot the page sends; its strings are moved out of `value`.
-std::variant<Workspace<Draft>, shell::Error> read_snapshot(shell::Json&& value);
+shell::Result<Workspace<Draft>> read_snapshot(shell::Json&& value);
 
 // The workspace file's text; the JSON reader's own message for text that is not JSON.
-std::variant<Workspace<Checkpoint>, shell::Error> read_workspace_file(std::string_view text);
+shell::Result<Workspace<Checkpoint>> read_workspace_file(std::string_view text);
 
 shell::Json to_json(Workspace<Draft> workspace);
 std::string write_workspace_file(Workspace<Checkpoint> workspace);

@@ -19,8 +19,8 @@ namespace {
 std::optional<std::string> baseline(Binding& binding) {
   if (binding.saved_source) return std::move(*binding.saved_source);
   auto text = files::readable_source(binding.path);
-  if (auto* read = std::get_if<std::string>(&text)) return std::move(*read);
-  return std::nullopt;
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 // A tab whose file is gone survives as an empty unbound draft only while it
@@ -63,33 +63,31 @@ std::vector<std::string> attachment_ids(const Workspace<Draft>& workspace) {
 
 }  // namespace
 
-std::variant<Restored, shell::Error> restore(const std::filesystem::path& path, Sessions& sessions) {
+shell::Result<Restored> restore(const std::filesystem::path& path, Sessions& sessions) {
   auto text = read_file(path);
-  if (auto* error = std::get_if<shell::Error>(&text)) return std::move(*error);
-  auto& bytes = std::get<std::optional<std::string>>(text);
+  if (!text) return text.error();
+  const auto& bytes = *text;
   if (!bytes) return Restored();
   auto stored = read_workspace_file(*bytes);
-  if (auto* error = std::get_if<shell::Error>(&stored)) return std::move(*error);
-  return Restored(reopen(std::move(std::get<Workspace<Checkpoint>>(stored)), sessions));
+  if (!stored) return stored.error();
+  return Restored(reopen(std::move(*stored), sessions));
 }
 
-std::variant<Restored, shell::Error> recover(const shell::App& app, OpenFiles& files,
-                                             std::chrono::system_clock::time_point now) {
+shell::Result<Restored> recover(const shell::App& app, OpenFiles& files, std::chrono::system_clock::time_point now) {
   // Held to the end: the sessions and the pruning belong to one start.
   auto locked = files.lock();
-  if (auto* error = std::get_if<shell::Error>(&locked)) return std::move(*error);
+  if (!locked) return locked.error();
   // A start is before any replacement of this process: a temporary file now is a crash's.
   remove_stale_temporaries(app.data_dir());
-  auto restored = restore(path(app), *std::get<OpenFiles::Guard>(locked));
-  if (auto* workspace = std::get_if<Restored>(&restored); workspace && *workspace)
-    media::prune(app, attachment_ids(**workspace), now);
+  auto restored = restore(path(app), **locked);
+  if (restored && *restored) media::prune(app, attachment_ids(**restored), now);
   return restored;
 }
 
 shell::Answer recover_workspace(CallContext& context, Call&) {
   auto restored = recover(context.app, context.files, std::chrono::system_clock::now());
-  if (auto* error = std::get_if<shell::Error>(&restored)) return std::move(*error);
-  auto& workspace = std::get<Restored>(restored);
+  if (!restored) return restored.error();
+  auto& workspace = *restored;
   if (!workspace) return shell::Json(nullptr);
   return to_json(std::move(*workspace));
 }

@@ -21,7 +21,7 @@ const Json* optional_key(const Json& object, std::string_view key) {
   return found == object.end() || found->is_null() ? nullptr : &*found;
 }
 
-std::variant<Package, shell::Error> parse_package(const Json& entry) {
+shell::Result<Package> parse_package(const Json& entry) {
   if (!entry.is_object()) return wrong_key("plugins", "a list of objects");
   Package package;
   auto id = entry.find("id");
@@ -42,7 +42,7 @@ std::variant<Package, shell::Error> parse_package(const Json& entry) {
 
 }  // namespace
 
-std::variant<Catalog, shell::Error> parse_catalog(std::string_view text) {
+shell::Result<Catalog> parse_catalog(std::string_view text) {
   auto read = read_json(text);
   if (auto* failure = std::get_if<std::string>(&read)) return shell::Error{std::move(*failure)};
   const Json& root = std::get<Json>(read);
@@ -52,21 +52,21 @@ std::variant<Catalog, shell::Error> parse_catalog(std::string_view text) {
   Catalog catalog;
   for (const Json& entry : *plugins) {
     auto package = parse_package(entry);
-    if (auto* failure = std::get_if<shell::Error>(&package)) return std::move(*failure);
-    catalog.plugins.push_back(std::move(std::get<Package>(package)));
+    if (!package) return package.error();
+    catalog.plugins.push_back(std::move(*package));
   }
   return catalog;
 }
 
-std::variant<Package, shell::Error> formatter_package(std::string_view catalog_text) {
+shell::Result<Package> formatter_package(std::string_view catalog_text) {
   auto catalog = parse_catalog(catalog_text);
-  if (auto* failure = std::get_if<shell::Error>(&catalog)) return std::move(*failure);
-  for (Package& package : std::get<Catalog>(catalog).plugins) {
+  if (!catalog) return catalog.error();
+  for (Package& package : catalog->plugins) {
     if (package.id == "format-text" && package.file && package.sha256) return std::move(package);
   }
   return shell::Error{"格式化文本清单缺失"};
 }
 
-std::variant<Package, shell::Error> package() { return formatter_package(builtin::catalog); }
+shell::Result<Package> package() { return formatter_package(builtin::catalog); }
 
 }  // namespace vessa::registry

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "shell/shell.h"
@@ -24,12 +23,12 @@ struct Catalog {
 
 // The catalog in `text`; other keys are ignored. Fails with the JSON reader's
 // description or the name of the key that is missing or of the wrong type.
-std::variant<Catalog, shell::Error> parse_catalog(std::string_view text);
+shell::Result<Catalog> parse_catalog(std::string_view text);
 
 // The formatter: the first "format-text" entry with both "file" and "sha256".
-std::variant<Package, shell::Error> formatter_package(std::string_view catalog_text);
+shell::Result<Package> formatter_package(std::string_view catalog_text);
 
 // The formatter package of the catalog compiled into the host.
-std::variant<Package, shell::Error> package();
+shell::Result<Package> package();
 
 }  // namespace vessa::registry

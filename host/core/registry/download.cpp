@@ -30,7 +30,7 @@ struct Pipe {
   UniqueFd read, write;
 };
 
-std::variant<Pipe, shell::Error> make_pipe() {
+shell::Result<Pipe> make_pipe() {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return files::system_error(errno);
   return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
@@ -78,7 +78,7 @@ std::optional<shell::Error> drain(UniqueFd out, UniqueFd err, std::string& body,
   return std::nullopt;
 }
 
-std::variant<int, shell::Error> wait_for(pid_t child) {
+shell::Result<int> wait_for(pid_t child) {
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return files::system_error(errno);
@@ -88,13 +88,13 @@ std::variant<int, shell::Error> wait_for(pid_t child) {
 
 }  // namespace
 
-std::variant<Download, shell::Error> download(const std::string& url, std::stop_token cancelled) {
+shell::Result<Download> download(const std::string& url, std::stop_token cancelled) {
   auto out = make_pipe();
-  if (auto* failure = std::get_if<shell::Error>(&out)) return std::move(*failure);
+  if (!out) return out.error();
   auto err = make_pipe();
-  if (auto* failure = std::get_if<shell::Error>(&err)) return std::move(*failure);
-  Pipe& stdout_pipe = std::get<Pipe>(out);
-  Pipe& stderr_pipe = std::get<Pipe>(err);
+  if (!err) return err.error();
+  Pipe& stdout_pipe = *out;
+  Pipe& stderr_pipe = *err;
 
   SpawnActions actions;
   ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -127,9 +127,8 @@ std::variant<Download, shell::Error> download(const std::string& url, std::stop_
   }
   auto status = wait_for(child);
   if (drained) return std::move(*drained);
-  if (auto* failure = std::get_if<shell::Error>(&status)) return std::move(*failure);
-  int code = std::get<int>(status);
-  result.succeeded = WIFEXITED(code) && WEXITSTATUS(code) == 0;
+  if (!status) return status.error();
+  result.succeeded = WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
   return result;
 }
 

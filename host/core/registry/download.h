@@ -2,7 +2,6 @@
 // Fetching the package with the system's curl, no shell in between.
 #include <stop_token>
 #include <string>
-#include <variant>
 
 #include "shell/shell.h"
 
@@ -17,6 +16,6 @@ struct Download {
 // Runs "/usr/bin/curl" with the fixed options and `url` last, and waits for it.
 // A stop request kills curl, which then counts as a failed download. Fails
 // with the system's text when curl cannot be started.
-std::variant<Download, shell::Error> download(const std::string& url, std::stop_token cancelled = {});
+shell::Result<Download> download(const std::string& url, std::stop_token cancelled = {});
 
 }  // namespace vessa::registry

@@ -3,7 +3,7 @@
 namespace vessa::registry {
 
 // The data directory is resolved when the shell starts, so only the name can be missing.
-std::variant<std::filesystem::path, shell::Error> target(const shell::App& app, const Package& package) {
+shell::Result<std::filesystem::path> target(const shell::App& app, const Package& package) {
   if (!package.file) return shell::Error{"插件文件名缺失"};
   return app.data_dir() / "plugins" / *package.file;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Where the formatter package is stored: "plugins" in the application data directory.
 #include <filesystem>
-#include <variant>
 
 #include "core/registry/catalog.h"
 #include "shell/shell.h"
@@ -9,6 +8,6 @@
 namespace vessa::registry {
 
 // The package's "file" under the "plugins" directory; "插件文件名缺失" without one.
-std::variant<std::filesystem::path, shell::Error> target(const shell::App& app, const Package& package);
+shell::Result<std::filesystem::path> target(const shell::App& app, const Package& package);
 
 }  // namespace vessa::registry

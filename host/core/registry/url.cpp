@@ -23,7 +23,7 @@ std::string endpoint() {
   return configured ? std::string(configured) : std::string(builtin::default_endpoint);
 }
 
-std::variant<std::string, shell::Error> registry_url(std::string_view base, std::string_view file) {
+shell::Result<std::string> registry_url(std::string_view base, std::string_view file) {
   auto parsed = parse_url(base);
   if (std::holds_alternative<UrlError>(parsed)) return shell::Error{"插件目录地址无效"};
   const Url& base_url = std::get<Url>(parsed);

@@ -2,7 +2,6 @@
 // Where the formatter package is downloaded from.
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "shell/shell.h"
 
@@ -15,6 +14,6 @@ std::string endpoint();
 // `file` resolved against `base`, once `base` passes the endpoint rules: https,
 // or http on this machine; a host; no user, password, query or fragment; a path
 // ending in "/".
-std::variant<std::string, shell::Error> registry_url(std::string_view base, std::string_view file);
+shell::Result<std::string> registry_url(std::string_view base, std::string_view file);
 
 }  // namespace vessa::registry

@@ -6,7 +6,7 @@
 
 namespace vessa::shell::gtk {
 
-std::variant<std::vector<std::filesystem::path>, Error> local_paths(GSList* files) {
+Result<std::vector<std::filesystem::path>> local_paths(GSList* files) {
   std::vector<std::filesystem::path> paths;
   for (GSList* file = files; file; file = file->next) {
     GCharPtr path(g_file_get_path(G_FILE(file->data)));

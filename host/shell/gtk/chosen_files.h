@@ -3,7 +3,6 @@
 #include <gio/gio.h>
 
 #include <filesystem>
-#include <variant>
 #include <vector>
 
 #include "shell/shell.h"
@@ -13,6 +12,6 @@ namespace vessa::shell::gtk {
 // The local path of every chosen file, in order. A location without one (a
 // network place the system offers no path for) fails the whole choice with a
 // text naming it, rather than vanishing from it.
-std::variant<std::vector<std::filesystem::path>, Error> local_paths(GSList* files);
+Result<std::vector<std::filesystem::path>> local_paths(GSList* files);
 
 }  // namespace vessa::shell::gtk

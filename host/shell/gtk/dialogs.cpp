@@ -16,7 +16,7 @@ namespace vessa::shell::gtk {
 namespace {
 
 using Chosen = std::vector<std::filesystem::path>;
-using Outcome = std::variant<Chosen, Error>;
+using Outcome = Result<Chosen>;
 using Setup = std::function<void(GtkFileChooser*)>;
 
 using Promise = std::shared_ptr<std::promise<Outcome>>;
@@ -62,8 +62,7 @@ Outcome choose(Window& parent, GtkFileChooserAction action, Setup setup) {
 
 }  // namespace
 
-std::variant<std::vector<std::filesystem::path>, Error> ShellDialogs::open_files(Window& parent,
-                                                                                 const FileFilter& filter) {
+Result<std::vector<std::filesystem::path>> ShellDialogs::open_files(Window& parent, const FileFilter& filter) {
   return choose(parent, GTK_FILE_CHOOSER_ACTION_OPEN, [filter](GtkFileChooser* chooser) {
     gtk_file_chooser_set_select_multiple(chooser, TRUE);
     GtkFileFilter* patterns = gtk_file_filter_new();
@@ -75,17 +74,15 @@ std::variant<std::vector<std::filesystem::path>, Error> ShellDialogs::open_files
   });
 }
 
-std::variant<std::optional<std::filesystem::path>, Error> ShellDialogs::save_file(Window& parent,
-                                                                                  std::string_view suggested_name) {
-  auto outcome =
+Result<std::optional<std::filesystem::path>> ShellDialogs::save_file(Window& parent, std::string_view suggested_name) {
+  auto paths =
       choose(parent, GTK_FILE_CHOOSER_ACTION_SAVE, [name = std::string(suggested_name)](GtkFileChooser* chooser) {
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
         gtk_file_chooser_set_current_name(chooser, name.c_str());
       });
-  if (auto* error = std::get_if<Error>(&outcome)) return std::move(*error);
-  auto& paths = std::get<Chosen>(outcome);
-  if (paths.empty()) return std::nullopt;
-  return paths.front();
+  if (!paths) return paths.error();
+  if (paths->empty()) return std::optional<std::filesystem::path>();
+  return std::optional<std::filesystem::path>(paths->front());
 }
 
 }  // namespace vessa::shell::gtk

@@ -54,7 +54,7 @@ std::optional<std::string> command_name(std::string_view uri) {
   return std::string(decoded.get());
 }
 
-std::variant<std::string, Error> read_all(GInputStream* stream) {
+Result<std::string> read_all(GInputStream* stream) {
   std::string data;
   if (!stream) return data;
   char chunk[64 * 1024];
@@ -67,18 +67,17 @@ std::variant<std::string, Error> read_all(GInputStream* stream) {
   }
 }
 
-std::variant<Body, Error> read_body(WebKitURISchemeRequest* request, SoupMessageHeaders* headers) {
+Result<Body> read_body(WebKitURISchemeRequest* request, SoupMessageHeaders* headers) {
   const char* type = soup_message_headers_get_content_type(headers, nullptr);
   std::string_view content_type = type ? type : "";
   if (content_type != "application/json" && content_type != "application/octet-stream")
     return Error{"unsupported request body type \"" + std::string(content_type) + "\""};
 
   GPtr<GInputStream> stream(webkit_uri_scheme_request_get_http_body(request));
-  auto data = read_all(stream.get());
-  if (auto* error = std::get_if<Error>(&data)) return std::move(*error);
-  auto& text = std::get<std::string>(data);
-  if (content_type == "application/octet-stream") return Body(Bytes(text.begin(), text.end()));
-  auto json = read_json(text);
+  auto text = read_all(stream.get());
+  if (!text) return text.error();
+  if (content_type == "application/octet-stream") return Body(Bytes(text->begin(), text->end()));
+  auto json = read_json(*text);
   if (auto* error = std::get_if<std::string>(&json)) return Error{"the request body is " + *error};
   return Body(std::move(std::get<Json>(json)));
 }
@@ -107,9 +106,9 @@ void handle(WebKitURISchemeRequest* request, gpointer data) {
   auto command = command_name(webkit_uri_scheme_request_get_uri(request));
   if (!command) return fail(request, 404, "Not a command address");
   auto body = read_body(request, headers);
-  if (auto* error = std::get_if<Error>(&body)) return fail(request, 400, std::move(error->text));
+  if (!body) return fail(request, 400, std::move(body).error().text);
 
-  routes.dispatch({std::move(*command), std::move(std::get<Body>(body)), window, reply_to(request, window)});
+  routes.dispatch({std::move(*command), std::move(*body), window, reply_to(request, window)});
 }
 
 }  // namespace

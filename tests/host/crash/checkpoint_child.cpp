@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
 
   SessionId bound = [&] {
     auto locked = files.lock();
-    return register_file(*std::get<OpenFiles::Guard>(locked), bound_file, test::crash::bound_text);
+    return register_file(**locked, bound_file, test::crash::bound_text);
   }();
   for (std::uint64_t n = first;; ++n) {
     shell::Json arguments{{"workspace", recovery::to_json(test::crash::snapshot(n, bound))}};

@@ -27,21 +27,20 @@ class ChosenFiles : public testing::Test {
 
 TEST_F(ChosenFiles, LocalFilesBecomeTheirPathsInOrder) {
   auto paths = local_paths(chosen({"file:///tmp/b%20c.md", "file:///tmp/a.md"}));
-  ASSERT_TRUE(std::holds_alternative<std::vector<std::filesystem::path>>(paths));
-  EXPECT_EQ(std::get<std::vector<std::filesystem::path>>(paths),
-            (std::vector<std::filesystem::path>{"/tmp/b c.md", "/tmp/a.md"}));
+  ASSERT_TRUE(paths);
+  EXPECT_EQ(*paths, (std::vector<std::filesystem::path>{"/tmp/b c.md", "/tmp/a.md"}));
 }
 
 TEST_F(ChosenFiles, ALocationWithoutALocalPathFailsTheChoiceAndIsNamed) {
   auto paths = local_paths(chosen({"file:///tmp/a.md", "sftp://host/notes.md"}));
-  ASSERT_TRUE(std::holds_alternative<Error>(paths));
-  EXPECT_EQ(std::get<Error>(paths).text, "所选位置不是本地文件：sftp://host/notes.md");
+  ASSERT_FALSE(paths);
+  EXPECT_EQ(paths.error().text, "所选位置不是本地文件：sftp://host/notes.md");
 }
 
 TEST_F(ChosenFiles, NothingChosenIsNoPaths) {
   auto paths = local_paths(nullptr);
-  ASSERT_TRUE(std::holds_alternative<std::vector<std::filesystem::path>>(paths));
-  EXPECT_TRUE(std::get<std::vector<std::filesystem::path>>(paths).empty());
+  ASSERT_TRUE(paths);
+  EXPECT_TRUE(paths->empty());
 }
 
 }  // namespace
