@@ -1,7 +1,6 @@
 #include "core/media/drop.h"
 
 #include <utility>
-#include <variant>
 
 #include "core/files/open_files.h"
 #include "core/json/object.h"
@@ -21,10 +20,10 @@ void take_drop(shell::App& app, shell::Window& window, OpenFiles& files, shell::
   shell::Json event = object_of(3);
   event["x"] = at.x;
   event["y"] = at.y;
-  if (auto* error = std::get_if<shell::Error>(&kept)) {
-    event["error"] = error->text;
+  if (kept) {
+    event["files"] = std::move(*kept);
   } else {
-    event["files"] = std::move(std::get<shell::Json>(kept));
+    event["error"] = kept.error().text;
   }
   window.emit(drop_media_event, event);
 }

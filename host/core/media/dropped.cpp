@@ -20,7 +20,7 @@ namespace vessa::media {
 namespace {
 
 // 128 random bits as hex: the page cannot guess another drop's token.
-std::variant<std::string, shell::Error> new_token() {
+shell::Result<std::string> new_token() {
   std::array<unsigned char, 16> random{};
   std::size_t filled = 0;
   while (filled < random.size()) {
@@ -38,7 +38,7 @@ std::variant<std::string, shell::Error> new_token() {
 // The name the page shows and stores the attachment under.
 std::string name_of(const std::filesystem::path& path) {
   auto named = files::file_name(path);
-  if (auto* name = std::get_if<std::string>(&named)) return *name;
+  if (named) return *named;
   return files::displayable_utf8(path.filename().native());
 }
 
@@ -50,18 +50,18 @@ shell::Json size_of(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::variant<shell::Json, shell::Error> DroppedMedia::keep(const std::vector<std::filesystem::path>& paths) {
+shell::Result<shell::Json> DroppedMedia::keep(const std::vector<std::filesystem::path>& paths) {
   std::map<std::string, std::filesystem::path, std::less<>> kept;
   auto listed = shell::Json::array();
   for (const auto& path : paths) {
     auto token = new_token();
-    if (auto* error = std::get_if<shell::Error>(&token)) return std::move(*error);
+    if (!token) return token.error();
     shell::Json entry = object_of(3);
-    entry["token"] = std::get<std::string>(token);
+    entry["token"] = *token;
     entry["name"] = name_of(path);
     entry["size"] = size_of(path);
     listed.push_back(std::move(entry));
-    kept.emplace(std::move(std::get<std::string>(token)), path);
+    kept.emplace(std::move(*token), path);
   }
   std::lock_guard<std::mutex> lock(mutex_);
   kept_ = std::move(kept);
@@ -91,8 +91,8 @@ shell::Answer read_dropped_media(CallContext& context, Call& call) {
 
   // One byte past the limit is enough for the page to refuse an oversized file.
   auto read = files::read_capped<shell::Bytes>(fd.get(), attachment_limit + 1);
-  if (auto* error = std::get_if<shell::Error>(&read)) return std::move(*error);
-  return std::move(std::get<shell::Bytes>(read));
+  if (!read) return read.error();
+  return std::move(*read);
 }
 
 }  // namespace vessa::media

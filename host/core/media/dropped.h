@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "core/app/command_table.h"
@@ -22,7 +21,7 @@ class DroppedMedia {
   // Replaces the previous drop's files: their tokens stop working. Answers
   // [{token, name, size}] in the order given; size is null unless the path
   // is a regular file.
-  std::variant<shell::Json, shell::Error> keep(const std::vector<std::filesystem::path>& paths);
+  shell::Result<shell::Json> keep(const std::vector<std::filesystem::path>& paths);
   // The path under `token`, which is spent by this.
   std::optional<std::filesystem::path> take(std::string_view token);
 
