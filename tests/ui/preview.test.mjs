@@ -174,6 +174,19 @@ describe('tables edited in the preview', () => {
     assert.deepEqual(problems, []);
   });
 
+  test('after lines are added above, the refreshed preview has the new heading ids and its grid writes to the new place', async () => {
+    const { page, problems } = await freshPage();
+    await showSplit(page, 'shifted.md', `# 题\n${table}`);
+    await page.click('#content .source-pane .cm-content');
+    await page.keyboard.press('Control+Home');
+    await page.keyboard.type('加\n\n');
+    await page.waitForSelector('.paper h1#heading-2');
+    assert.deepEqual((await paperShape(page)).slice(0, 3), ['p("加")', 'h1#heading-2("题")', 'p("前言")']);
+    await editCell(page, '第 2 行，第 2 列 2', '新');
+    assert.equal(await sourceEditorText(page), `加\n\n# 题\n${table.replace('| 1 | 2 |', '| 1 | 新 |')}`);
+    assert.deepEqual(problems, []);
+  });
+
   test('a change against a table whose text moved since the preview was built is dropped', async () => {
     const { page, problems } = await freshPage();
     await showSplit(page, 'moved.md', table);

@@ -251,7 +251,7 @@ describe('edits', () => {
     await page.evaluate(() => {
       window.refills = 0;
       new MutationObserver(() => { window.refills += 1; })
-        .observe(document.querySelector('.paper-scroll'), { childList: true });
+        .observe(document.querySelector('.paper-scroll'), { childList: true, subtree: true });
     });
     await page.focus('#content .cm-content');
     await page.keyboard.press('Control+End');

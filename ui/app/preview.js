@@ -3,6 +3,7 @@ import { button, el, icon } from './dom.js';
 import { editableSource, format, isStructured } from './documents.js';
 import { renderMetadata } from './inspector.js';
 import { mdProjection } from './md-projection.js';
+import { patchArticle } from './patch-article.js';
 import { requestRender } from './render-request.js';
 import { previewCharacters, shell } from './state.js';
 import { flash } from './toast.js';
@@ -31,7 +32,9 @@ export async function updateProjection(doc, scroll) {
   }
   if (!paper.hasChildNodes()) paper.append(button('开始写作', () => startWriting(doc), 'status-action'));
   const { scrollTop, scrollLeft } = scroll;
-  scroll.replaceChildren(paper);
+  const shown = scroll.firstElementChild;
+  if (shown?.className === paper.className) patchArticle(shown, paper);
+  else scroll.replaceChildren(paper);
   scroll.scrollTop = scrollTop;
   scroll.scrollLeft = scrollLeft;
   renderMetadata(doc, headings);
