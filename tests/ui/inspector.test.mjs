@@ -80,6 +80,9 @@ describe('outline', () => {
       ['**粗** `码`', 'outline-item level-2', '16', null],
     ]);
     assert.equal((await inspector(page)).title, '文档大纲');
+    const indents = await page.$$eval('#outline .outline-item', (nodes) => nodes.map((node) => getComputedStyle(node).paddingInlineStart));
+    assert.equal(new Set(indents.slice(2, 6)).size, 1, `levels 3 to 6 at ${indents}`);
+    assert.ok(parseFloat(indents[0]) < parseFloat(indents[1]) && parseFloat(indents[1]) < parseFloat(indents[2]), `${indents}`);
     assert.deepEqual(problems, []);
   });
 

@@ -129,7 +129,7 @@ function mediaElement(doc, line) {
 // The grid of a table starting at `index` and the index after it, or null.
 // A cell change is written back only while the source editor shows the
 // record and the table's text still stands where the preview read it.
-export function projectedTable(doc, lines, index, limit) {
+function projectedTable(doc, lines, index, limit) {
   if (!opensTable(lines, index)) return null;
   let next = index + 2;
   while (next < limit && lines[next].includes('|')) next += 1;
@@ -148,7 +148,7 @@ export function projectedTable(doc, lines, index, limit) {
 
 // Appends `text` with **bold** and `code` runs; nothing else is markup.
 // Returns `target`.
-export function inlineText(target, text) {
+function inlineText(target, text) {
   let end = 0;
   for (const match of text.matchAll(inlineMark)) {
     if (match.index > end) target.append(text.slice(end, match.index));
