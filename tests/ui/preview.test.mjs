@@ -123,6 +123,20 @@ describe('line rules of the projection', () => {
   });
 });
 
+describe('refreshes', () => {
+  test('a refresh after typing keeps the preview where it was scrolled', async () => {
+    const { page, problems } = await freshPage();
+    await showSplit(page, 'scrolled.md', Array.from({ length: 300 }, (_, index) => `第 ${index} 段`).join('\n'));
+    await page.$eval('.paper-scroll', (pane) => { pane.scrollTop = 800; });
+    await page.click('#content .source-pane .cm-content');
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type('尾');
+    await page.waitForFunction(() => document.querySelector('.paper').lastElementChild.textContent === '第 299 段尾');
+    assert.equal(await page.$eval('.paper-scroll', (pane) => pane.scrollTop), 800);
+    assert.deepEqual(problems, []);
+  });
+});
+
 describe('read limits', () => {
   // 639 lines of 99 characters and a last line of 100: 64,000 characters.
   const exact = `${'x'.repeat(99)}\n`.repeat(639) + 'y'.repeat(100);

@@ -31,12 +31,16 @@ export async function updateProjection(doc, scroll) {
     if (source.length > previewCharacters) paper.append(el('p', 'empty', cutNote));
   }
   if (!paper.hasChildNodes()) paper.append(button('开始写作', () => startWriting(doc), 'status-action'));
-  const { scrollTop, scrollLeft } = scroll;
   const shown = scroll.firstElementChild;
-  if (shown?.className === paper.className) patchArticle(shown, paper);
-  else scroll.replaceChildren(paper);
-  scroll.scrollTop = scrollTop;
-  scroll.scrollLeft = scrollLeft;
+  if (shown?.className === paper.className) {
+    // Kept blocks keep their place; scroll anchoring holds the view.
+    patchArticle(shown, paper);
+  } else {
+    const { scrollTop, scrollLeft } = scroll;
+    scroll.replaceChildren(paper);
+    scroll.scrollTop = scrollTop;
+    scroll.scrollLeft = scrollLeft;
+  }
   renderMetadata(doc, headings);
 }
 
