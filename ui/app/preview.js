@@ -72,7 +72,7 @@ function renderStructured(projection, paper) {
   if (projection.error) paper.append(el('p', 'format-diagnostic', projection.error));
   const code = el('code');
   let end = 0;
-  for (const token of projection.tokens) {
+  for (const token of Array.isArray(projection.tokens) ? projection.tokens : []) {
     if (!drawable(token, end, projection.text.length)) continue;
     code.append(projection.text.slice(end, token.index), el('span', token.role, token.value));
     end = token.index + token.value.length;
