@@ -247,16 +247,16 @@ describe('edits', () => {
   test('the preview is refilled once typing pauses, not on every keystroke', async () => {
     const { page, problems } = await freshPage();
     await chooseMode(page, 'split');
-    await page.waitForSelector('.paper-scroll pre');
+    await page.waitForSelector('.paper-scroll .paper');
     await page.evaluate(() => {
       window.refills = 0;
       new MutationObserver(() => { window.refills += 1; })
-        .observe(document.querySelector('.paper-scroll'), { childList: true });
+        .observe(document.querySelector('.paper-scroll'), { childList: true, subtree: true });
     });
     await page.focus('#content .cm-content');
     await page.keyboard.press('Control+End');
     await page.keyboard.type('abcdefghijkl', { delay: 20 });
-    await page.waitForFunction(() => document.querySelector('.paper-scroll pre').textContent.endsWith('abcdefghijkl'));
+    await page.waitForFunction(() => document.querySelector('.paper-scroll .paper').textContent.endsWith('abcdefghijkl'));
     const refills = await page.evaluate(() => window.refills);
     assert.ok(refills >= 1 && refills < 4, `${refills} refills for 12 keys`);
     assert.deepEqual(problems, []);

@@ -16,7 +16,8 @@ export function onDocumentEdit(doc, source, scroll) {
   if (document.getElementById('dirty').hidden === isDirty(doc)) updateStatus(doc);
   clearTimeout(view.previewTimer);
   view.previewTimer = setTimeout(() => {
-    updateDraftStats(doc);
+    // Measured only for the widget here; an open inspector measures for itself.
+    if (!document.getElementById('writer-metrics').hidden) updateDraftStats(doc);
     if (scroll) updateProjection(doc, scroll);
     else refreshInspector(doc);
   }, previewDelay);

@@ -1,7 +1,6 @@
 // The line window: large records are edited 240 lines at a time in a plain
 // text field, and each edit is spliced back into the whole text.
 import { button, el } from './dom.js';
-import { showDetails } from './inspector.js';
 import { scheduleRecovery } from './recovery.js';
 import { windowLines } from './state.js';
 import { updateStatus } from './status.js';
@@ -55,7 +54,6 @@ export function renderLarge(doc) {
   pane.append(bar, text);
   document.getElementById('content').append(pane);
   jump(doc.line);
-  showDetails(doc);
 }
 
 // The window of at most `windowLines` lines from the requested line (1-based),

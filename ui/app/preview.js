@@ -1,20 +1,28 @@
 // The read-only preview pane and the action row of structured records.
 import { button, el, icon } from './dom.js';
 import { editableSource, format, isStructured } from './documents.js';
-import { refreshInspector } from './inspector.js';
+import { renderMetadata } from './inspector.js';
+import { mdProjection } from './md-projection.js';
+import { patchArticle } from './patch-article.js';
+import { requestRender } from './render-request.js';
 import { previewCharacters, shell } from './state.js';
 import { flash } from './toast.js';
+import { view } from './view.js';
 
 const cutNote = '预览显示前 24,000 个字符。';
+const rolePattern = /^code-[a-z-]+$/;
 
-// Rebuilds the preview of `doc` inside the pane `scroll`. Markdown is shown
-// as plain text until its own projection exists.
+// Rebuilds the preview of `doc` inside the pane `scroll`, then the inspector
+// with the headings it found.
 export async function updateProjection(doc, scroll) {
   const source = doc.source;
   const type = format(doc);
   const structured = isStructured(doc);
   const paper = el('article', structured ? 'paper structured-paper' : 'paper');
-  if (structured && type !== '纯文本') {
+  let headings = [];
+  if (type === 'Markdown') {
+    headings = mdProjection(doc, paper);
+  } else if (structured && type !== '纯文本') {
     const projection = await structuredProjection(doc, source, type, scroll);
     if (!projection || !scroll.isConnected || doc.source !== source || format(doc) !== type) return;
     renderStructured(projection, paper);
@@ -22,11 +30,24 @@ export async function updateProjection(doc, scroll) {
     paper.append(el('pre', '', source.slice(0, previewCharacters)));
     if (source.length > previewCharacters) paper.append(el('p', 'empty', cutNote));
   }
-  const { scrollTop, scrollLeft } = scroll;
-  scroll.replaceChildren(paper);
-  scroll.scrollTop = scrollTop;
-  scroll.scrollLeft = scrollLeft;
-  refreshInspector(doc);
+  if (!paper.hasChildNodes()) paper.append(button('开始写作', () => startWriting(doc), 'status-action'));
+  const shown = scroll.firstElementChild;
+  if (shown?.className === paper.className) {
+    // Kept blocks keep their place; scroll anchoring holds the view.
+    patchArticle(shown, paper);
+  } else {
+    const { scrollTop, scrollLeft } = scroll;
+    scroll.replaceChildren(paper);
+    scroll.scrollTop = scrollTop;
+    scroll.scrollLeft = scrollLeft;
+  }
+  renderMetadata(doc, headings);
+}
+
+function startWriting(doc) {
+  doc.mode = 'source';
+  requestRender();
+  view.sourceView?.view.focus();
 }
 
 // The cached or a fresh projection; none when the request was superseded.
@@ -51,7 +72,8 @@ function renderStructured(projection, paper) {
   if (projection.error) paper.append(el('p', 'format-diagnostic', projection.error));
   const code = el('code');
   let end = 0;
-  for (const token of projection.tokens) {
+  for (const token of Array.isArray(projection.tokens) ? projection.tokens : []) {
+    if (!drawable(token, end, projection.text.length)) continue;
     code.append(projection.text.slice(end, token.index), el('span', token.role, token.value));
     end = token.index + token.value.length;
   }
@@ -60,6 +82,13 @@ function renderStructured(projection, paper) {
   pre.append(code);
   paper.append(pre);
   if (projection.truncated) paper.append(el('p', 'empty', cutNote));
+}
+
+// Tokens come from a worker: one that is malformed, out of order or overlaps
+// the one before is left out rather than stopping the pane.
+function drawable({ index, value, role }, end, length) {
+  return typeof value === 'string' && value !== '' && Number.isInteger(index) && index >= end
+    && index + value.length <= length && typeof role === 'string' && rolePattern.test(role);
 }
 
 // The format and copy actions shown above a structured record.

@@ -10,6 +10,7 @@ import { refreshInspector, updateDraftStats } from './inspector.js';
 import { renderLarge } from './large-window.js';
 import { structuredActions, updateProjection, updateStructuredActions } from './preview.js';
 import { scheduleRecovery } from './recovery.js';
+import { provideRender } from './render-request.js';
 import { hideSlash } from './slash-menu.js';
 import { sourceEditor } from './source-pane.js';
 import { shell } from './state.js';
@@ -36,6 +37,8 @@ export function render() {
   renderContent(doc);
   scheduleRecovery();
 }
+
+provideRender(render);
 
 function renderModes(doc) {
   const modes = document.getElementById('modes');

@@ -1,0 +1,53 @@
+// What one Markdown line is, for the preview, the outline and the export:
+// they read the same lines the same way, so a heading inside a fence is a
+// heading to none of them. Pure functions of text; the classifiers of the
+// program's own syntax come from the writing surface.
+import { markdownPreviewLimit, previewLineLimit } from './state.js';
+
+const fenceRun = /^(`{3,}|~{3,})/;
+const highlightEnd = /^:::[ \t]*$/;
+const rule = /^\s*-{3,}\s*$/;
+const listItem = /^\s*([-*+]|\d+\.)\s+(\S.*)$/;
+
+// The leading run of three or more backticks or tildes, or null.
+export function fenceMarker(line) {
+  return fenceRun.exec(line)?.[1] ?? null;
+}
+
+// A fence closes only on a run of its own character at least as long as the
+// one that opened it, so "````" holds a line of "```".
+export function closesFence(opening, marker) {
+  return marker !== null && marker[0] === opening[0] && marker.length >= opening.length;
+}
+
+export const endsHighlight = (line) => highlightEnd.test(line);
+export const isRule = (line) => rule.test(line);
+export const highlightTone = (line) => window.VessaWriting.highlightMarker(line);
+export const quoteOf = (line) => window.VessaWriting.quoteParts(line);
+
+// Level and title of a heading line with a title, or null.
+export function headingOf(line) {
+  const parts = window.VessaWriting.headingParts(line);
+  return parts?.title ? parts : null;
+}
+
+// {ordered, text} for a list item, or null.
+export function listItemOf(line) {
+  const match = listItem.exec(line);
+  return match ? { ordered: match[1].endsWith('.'), text: match[2] } : null;
+}
+
+// Whether the lines at `index` and after it open a pipe table.
+export function opensTable(lines, index) {
+  return lines[index].includes('|') && index + 1 < lines.length
+    && window.VessaWriting.tableParts([lines[index], lines[index + 1]]) !== null;
+}
+
+// The lines of the text that are read: the first 64,000 characters, at most
+// 1,600 lines. `whole` tells whether a line cut by the character limit counts.
+export function readLines(source, { whole }) {
+  const lines = source.slice(0, markdownPreviewLimit).split('\n');
+  let count = Math.min(lines.length, previewLineLimit);
+  if (!whole && source.length > markdownPreviewLimit && lines.length <= previewLineLimit) count -= 1;
+  return { lines: lines.slice(0, count), available: lines.length };
+}
