@@ -48,4 +48,19 @@ describe('drawing without a GPU', () => {
     // llvmpipe-N: Mesa's rasteriser, started with the first GL context.
     assert.deepEqual(threads.filter((name) => name.startsWith('llvmpipe')), []);
   });
+
+  // Overlay scrollbars take no room and fade out in a run of frames after
+  // each scroll, every one a repaint of the whole view without compositing.
+  test('scrolled panes have classic scrollbars that take room beside the content', async () => {
+    const room = await context.session.execute(`const pane = document.createElement('div');
+      pane.style.cssText = 'position: fixed; top: 0; left: 0; width: 200px; height: 100px; overflow: auto';
+      const content = document.createElement('div');
+      content.style.height = '1000px';
+      pane.append(content);
+      document.body.append(pane);
+      const room = pane.offsetWidth - pane.clientWidth;
+      pane.remove();
+      return room;`);
+    assert.ok(room > 0, `the scrollbar takes ${room} px`);
+  });
 });
