@@ -75,6 +75,7 @@ bench: build
 	node bench/desktop.mjs
 	node bench/interface.mjs
 	node bench/typing-desktop.mjs
+	node bench/desktop-figures.mjs
 	node bench/open-large.mjs
 	node bench/recovery-client.mjs
 

@@ -6,6 +6,8 @@
 #include "automation.h"
 #include "clipboard.h"
 #include "core/app/data_dir.h"
+#include "core/app/gl_renderer.h"
+#include "gl_renderer.h"
 #include "handed_files.h"
 #include "ipc_scheme.h"
 #include "main_thread.h"
@@ -14,6 +16,18 @@
 #include "web_view.h"
 
 namespace vessa::shell::gtk {
+
+namespace {
+
+// Under Xvfb and wherever no GPU driver is installed, EGL runs on Mesa's CPU
+// rasteriser: compositing there took half the memory of the process tree,
+// and several times the CPU when idle.
+bool software_gl() {
+  const std::optional<std::string> renderer = gl_renderer(gdk_display_get_default());
+  return renderer && gl_renderer::is_software(*renderer);
+}
+
+}  // namespace
 
 ShellApp::ShellApp(const AppConfig& config, const Handlers& handlers, std::filesystem::path data_dir)
     : config_(config),
@@ -80,6 +94,12 @@ void ShellApp::present() {
 }
 
 void ShellApp::start() {
+  // Probed before WebKit starts, which then finds EGL as it was.
+  const ViewOptions view{.automation = config_.automation, .accelerated_compositing = !software_gl()};
+  // Without compositing each frame repaints the whole view, and overlay
+  // scrollbars fade out over a second of frames after every scroll: about
+  // 250 ms of CPU each time. Classic scrollbars stay still.
+  if (!view.accelerated_compositing) g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
   context_ = create_web_context(data_dir_ / "webkit");
   register_asset_scheme(context_.get(), *config_.assets);
   register_ipc_scheme(context_.get(),
@@ -94,14 +114,14 @@ void ShellApp::start() {
       return main ? main->web_view() : nullptr;
     });
   }
-  if ((build_error_ = open_window())) return g_application_quit(G_APPLICATION(app_.get()));
+  if ((build_error_ = open_window(view))) return g_application_quit(G_APPLICATION(app_.get()));
   // From here the end of the process is decided by exit requests alone.
   g_application_hold(G_APPLICATION(app_.get()));
 }
 
-std::optional<Error> ShellApp::open_window() {
+std::optional<Error> ShellApp::open_window(const ViewOptions& view) {
   auto window = std::make_unique<ShellWindow>(app_.get(), config_.window,
-                                              create_web_view(context_.get(), config_.automation), window_hooks());
+                                              create_web_view(context_.get(), view), window_hooks());
   if (auto error = handlers_.build_menu(window->menu_bar())) return error;
   window->show(std::string(app_prefix) + config_.window.page);
   windows_.push_back(std::move(window));

@@ -13,6 +13,7 @@
 #include "gobject_ptr.h"
 #include "pending_calls.h"
 #include "shell/shell.h"
+#include "web_view.h"
 #include "window.h"
 
 namespace vessa::shell::gtk {
@@ -39,7 +40,7 @@ class ShellApp final : public App {
   static void on_open(GApplication*, GFile** files, gint count, gchar* hint, ShellApp* self);
   void present();
   void start();
-  std::optional<Error> open_window();
+  std::optional<Error> open_window(const ViewOptions& view);
   WindowHooks window_hooks();
   ShellWindow* live_window(std::string_view label);
   ShellWindow* caller(WebKitWebView* view);

@@ -1,6 +1,7 @@
 #include "web_view.h"
 
 #include "bridge_script.h"
+#include "gobject_ptr.h"
 #include "origin.h"
 
 namespace vessa::shell::gtk {
@@ -27,10 +28,14 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
 
 }  // namespace
 
-WebKitWebView* create_web_view(WebKitWebContext* context, bool automation) {
+WebKitWebView* create_web_view(WebKitWebContext* context, const ViewOptions& options) {
   GPtr<WebKitUserContentManager> content = bridge_content_manager();
+  GPtr<WebKitSettings> settings(webkit_settings_new());
+  if (!options.accelerated_compositing)
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                            content.get(), "is-controlled-by-automation", automation, nullptr));
+                                            content.get(), "settings", settings.get(), "is-controlled-by-automation",
+                                            options.automation, nullptr));
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   return view;
 }

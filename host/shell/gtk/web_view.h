@@ -5,7 +5,14 @@
 
 namespace vessa::shell::gtk {
 
+struct ViewOptions {
+  bool automation = false;
+  // Off where the GL renderer draws on the CPU: there compositing costs more
+  // CPU and memory than painting the page without it.
+  bool accelerated_compositing = true;
+};
+
 // A floating widget reference, as GTK constructors return.
-WebKitWebView* create_web_view(WebKitWebContext* context, bool automation);
+WebKitWebView* create_web_view(WebKitWebContext* context, const ViewOptions& options);
 
 }  // namespace vessa::shell::gtk

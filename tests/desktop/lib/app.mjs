@@ -1,7 +1,7 @@
 // Starts the real app under WebKitWebDriver on a given display, with a fresh
 // data directory, and hands back the session plus what the process tree needs.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -53,6 +53,22 @@ function hasEnded(pid) {
   } catch {
     return true;
   }
+}
+
+// The app's helper processes (WebKit's web and network processes): they may
+// still write into the data directory for a moment after the app has gone.
+function childrenOf(parent) {
+  const children = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      if (Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === parent) children.push(Number(entry));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return children;
 }
 
 function isAlive(pid) {
@@ -109,12 +125,14 @@ export async function launchApp(display, { dataHome: keptDataHome, args = [], cw
       // The exit status once the process has ended, or a time-out error.
       exitStatus: (timeoutMs = 5000) => poll('the app to exit', () => readNumber(join(dir, 'status')), timeoutMs),
       async stop() {
+        const helpers = childrenOf(pid);
         await session.delete();
         if (isAlive(pid)) process.kill(pid, 'SIGKILL');
         // The launcher writes the exit status into `dir` after the app has
         // gone; removing the folder before it is done races with that write.
         const launcher = readNumber(join(dir, 'launcher'));
         await poll('the launcher to finish', () => (hasEnded(launcher) ? true : undefined), 5000);
+        await poll('the app\'s helper processes to end', () => (helpers.every(hasEnded) ? true : undefined), 5000);
         cleanup();
         process.removeListener('exit', cleanup);
       },
