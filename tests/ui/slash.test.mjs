@@ -474,8 +474,7 @@ describe('table size chooser', () => {
       assert.equal(await panelOpen(page), false);
       assert.equal(await editorFocused(page), true);
       assert.equal(await marked(page), '段落 /tab|');
-      // The editor reports a regained focus from a short timer, not at once:
-      // the menu follows that report.
+      // The menu comes back in a frame after the dialog has closed.
       await page.waitForSelector('#slash-menu:not([hidden])');
       assert.deepEqual(await labels(page), ['插入表格']);
     }

@@ -70,7 +70,10 @@ export function applySlash(command) {
     return;
   }
   if (command.id === 'table') {
-    chooseTableSize(editor, from, to);
+    // The editor may not report the focus it gets back as a change (it did
+    // not see it go when the dialog opened and closed within moments), so
+    // the query is looked at again directly.
+    chooseTableSize(editor, from, to, scheduleSlash);
     return;
   }
   const { opening, placeholder, closing } = blocks[command.id];

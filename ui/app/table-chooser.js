@@ -33,8 +33,9 @@ function fillPreview(preview, rows, columns) {
 
 // `editor` is the writing editor entry ({doc, view}) the range belongs to.
 // The table goes in only while that editor is mounted and its record's text
-// is still the one the range was measured in.
-export function chooseTableSize(editor, from, to) {
+// is still the one the range was measured in. `onCancel` runs once the
+// editor has the focus back after the dialog closed without a table.
+export function chooseTableSize(editor, from, to, onCancel) {
   const text = editor.doc.source;
   const rows = dimension('行数（含表头）', 50);
   const columns = dimension('列数', 20);
@@ -73,6 +74,7 @@ export function chooseTableSize(editor, from, to) {
     // The dialog may have been re-filled by another panel meanwhile.
     if (inserted || !form.isConnected || view.writingEditor !== editor) return;
     editor.view.focus();
+    onCancel();
   }, { once: true });
   showPanel('插入表格', (body) => body.append(form), 'table-size-panel');
   rows.field.focus();
