@@ -7,7 +7,12 @@ import { useServedPage } from './support/served.mjs';
 
 const allCommands = ['高亮块', '插入图片', '插入表格', '插入公式'];
 
+// The one open tab of the browser: a tab that a failed test left open would
+// keep the workspace from this one.
 async function freshPage(served, viewport) {
+  for (const left of served.browser.context.pages()) {
+    if (left.url() !== 'about:blank') await left.close();
+  }
   const opened = await openPage(served.browser.context, `${served.host.url}index.html`, { viewport });
   await opened.page.waitForSelector('#content .cm-content');
   return opened;
@@ -185,6 +190,20 @@ describe('choosing and applying a command', () => {
       await page.keyboard.press(key);
       assert.deepEqual((await menu(page)).selected, [selected], key);
     }
+    assert.equal(await marked(page), '/|');
+    await page.close();
+  });
+
+  test('an arrow key that comes before the frame after the slash still moves the selection', async () => {
+    const { page } = await freshPage(served);
+    await draft(page);
+    await page.evaluate(() => {
+      const content = document.querySelector('#content .cm-content');
+      const editor = content.cmTile.root.view;
+      editor.dispatch({ changes: { from: 0, insert: '/' }, selection: { anchor: 1 }, userEvent: 'input.type' });
+      content.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowDown', bubbles: true, cancelable: true }));
+    });
+    assert.deepEqual((await menu(page)).selected, ['插入图片']);
     assert.equal(await marked(page), '/|');
     await page.close();
   });

@@ -88,7 +88,8 @@ function onSlashKey(event) {
   if (event.isComposing || event.keyCode === 229) return;
   const step = { ArrowDown: 1, ArrowUp: -1 }[event.key];
   if (!step && event.key !== 'Enter' && event.key !== 'Escape') return;
-  if (slash.match) flushSlash();
+  // The menu for a slash typed moments ago may still wait for its frame.
+  flushSlash();
   if (!slash.match) return;
   event.preventDefault();
   event.stopPropagation();
