@@ -16,7 +16,7 @@
 // CPU comes from /proc/<pid>/task/*/schedstat: nanoseconds on the CPU per
 // thread, finer than the 10 ms ticks of stat. Pss splits pages shared with
 // other processes, so it reads lower while other WebKit apps run beside it.
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -25,7 +25,8 @@ import { startDisplay } from '../tests/desktop/lib/display.mjs';
 import { waitInPage } from '../tests/desktop/lib/wait.mjs';
 import { xwin } from '../tests/desktop/lib/xwin.mjs';
 import { longMarkdown } from './long-markdown.mjs';
-import { treeMemory } from './process_tree.mjs';
+import { readProc, treeMemory, treeThreadDirs } from './process_tree.mjs';
+import { median } from './stats.mjs';
 
 const runs = 3;
 const memoryAtMs = 3000;
@@ -34,38 +35,17 @@ const idleMs = 5000;
 const keys = 100;
 const typingGapMs = 40;
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
 const ms = (value) => `${value.toFixed(1)} ms`;
 const spread = (values, unit) =>
   `median ${unit(median(values))}, ${unit(Math.min(...values))}–${unit(Math.max(...values))} over ${values.length} runs`;
 
-function read(path) {
-  try {
-    return readFileSync(path, 'utf8');
-  } catch {
-    return null; // the process or thread ended meanwhile
-  }
-}
-
 // CPU time in ms of every thread in the tree, keyed by pid/tid.
 function treeCpu(root) {
   const times = new Map();
-  for (const { pid } of treeMemory(root)) {
-    let tasks;
-    try {
-      tasks = readdirSync(`/proc/${pid}/task`);
-    } catch {
-      continue;
-    }
-    for (const tid of tasks) {
-      const schedstat = read(`/proc/${pid}/task/${tid}/schedstat`);
-      if (schedstat) times.set(`${pid}/${tid}`, Number(schedstat.split(' ')[0]) / 1e6);
-    }
+  for (const { pid, tid, dir } of treeThreadDirs(root)) {
+    const schedstat = readProc(`${dir}/schedstat`);
+    if (schedstat) times.set(`${pid}/${tid}`, Number(schedstat.split(' ')[0]) / 1e6);
   }
   return times;
 }

@@ -16,6 +16,7 @@ import { launchApp } from '../tests/desktop/lib/app.mjs';
 import { startDisplay } from '../tests/desktop/lib/display.mjs';
 import { xwin } from '../tests/desktop/lib/xwin.mjs';
 import { treeMemory } from './process_tree.mjs';
+import { median } from './stats.mjs';
 
 const startRuns = 5;
 const roundTrips = 1000;
@@ -24,11 +25,6 @@ const largeCalls = 10;
 const largeBytes = 8 * 1024 * 1024;
 const settleMs = 1500; // let the page finish its startup work before memory is read
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 const quantile = (values, q) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(q * values.length))];
 const ms = (value) => `${value.toFixed(value < 10 ? 2 : 1)} ms`;
 const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;

@@ -22,6 +22,7 @@ import { startDisplay } from '../tests/desktop/lib/display.mjs';
 import { finishPanel, keysFor, waitForPanel } from '../tests/desktop/lib/panels.mjs';
 import { xwin } from '../tests/desktop/lib/xwin.mjs';
 import { treeMemory } from './process_tree.mjs';
+import { median } from './stats.mjs';
 
 const fileBytes = 8 * 1024 * 1024;
 const runs = 5;
@@ -29,11 +30,6 @@ const settleMs = 1500; // let the page finish its startup work, or the checkpoin
 const goalMs = 1000;
 const goalMiB = 300;
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 const ms = (value) => `${value.toFixed(0)} ms`;
 const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
 

@@ -1,12 +1,14 @@
-// Memory of a process and all its descendants, from /proc.
+// A process and all its descendants, from /proc: their memory, and the
+// threads whose CPU time the benches sample.
 import { readFileSync, readdirSync, readlinkSync } from 'node:fs';
 import { basename } from 'node:path';
 
-function read(path) {
+// A /proc file's text, or null once its process or thread has ended.
+export function readProc(path) {
   try {
     return readFileSync(path, 'utf8');
   } catch {
-    return null; // the process ended meanwhile
+    return null;
   }
 }
 
@@ -29,7 +31,7 @@ function descendants(root) {
   const children = new Map();
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
-    const stat = read(`/proc/${entry}/stat`);
+    const stat = readProc(`/proc/${entry}/stat`);
     if (!stat) continue;
     const ppid = parentPid(stat);
     if (!children.has(ppid)) children.set(ppid, []);
@@ -55,7 +57,23 @@ export function treeMemory(root) {
   return descendants(root).map(({ pid, name }) => ({
     pid,
     name,
-    rssKiB: kilobytes(read(`/proc/${pid}/status`), 'VmRSS'),
-    pssKiB: kilobytes(read(`/proc/${pid}/smaps_rollup`), 'Pss'),
+    rssKiB: kilobytes(readProc(`/proc/${pid}/status`), 'VmRSS'),
+    pssKiB: kilobytes(readProc(`/proc/${pid}/smaps_rollup`), 'Pss'),
   }));
+}
+
+// [{pid, name, tid, dir}] for every thread of `root` and the processes below
+// it; `dir` is the thread's /proc folder.
+export function treeThreadDirs(root) {
+  const threads = [];
+  for (const { pid, name } of descendants(root)) {
+    let tasks;
+    try {
+      tasks = readdirSync(`/proc/${pid}/task`);
+    } catch {
+      continue;
+    }
+    for (const tid of tasks) threads.push({ pid, name, tid, dir: `/proc/${pid}/task/${tid}` });
+  }
+  return threads;
 }

@@ -18,18 +18,13 @@ import { appWindow, launchApp } from '../tests/desktop/lib/app.mjs';
 import { startDisplay } from '../tests/desktop/lib/display.mjs';
 import { keysFor } from '../tests/desktop/lib/panels.mjs';
 import { xwin } from '../tests/desktop/lib/xwin.mjs';
+import { median } from './stats.mjs';
 
 const scratch = mkdtempSync(join(tmpdir(), 'vessa-recovery-bench-'));
 
 const startRuns = 5;
 const restoredTabs = 20;
 const typed = 'thequickbrownfoxjumpsoverthelazydogpackmyboxwithfivedozenliquorjug';
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 
 const countCheckpoints = `
   window.counted = { keys: [], checkpoints: [], inFlight: 0, mostInFlight: 0 };

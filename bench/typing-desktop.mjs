@@ -23,13 +23,14 @@
 // key is its own `xwin key` run, started on a fixed 40 ms timeline; the page
 // counts the keys that arrived and any focus loss, and the run fails if a key
 // went missing.
-import { readdirSync, readFileSync } from 'node:fs';
+import { readdirSync } from 'node:fs';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { appWindow, launchApp } from '../tests/desktop/lib/app.mjs';
 import { startDisplay } from '../tests/desktop/lib/display.mjs';
 import { xwin } from '../tests/desktop/lib/xwin.mjs';
 import { longMarkdown } from './long-markdown.mjs';
-import { treeMemory } from './process_tree.mjs';
+import { readProc, treeThreadDirs } from './process_tree.mjs';
+import { median } from './stats.mjs';
 
 const documentLength = 380 * 1024;
 const keys = 250;
@@ -39,11 +40,6 @@ const settleMs = 1500; // the refresh and the checkpoint the keys caused
 const runs = 3;
 const ticksPerSecond = 100; // USER_HZ: the unit of utime and stime on Linux
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 const ms = (value) => `${value.toFixed(1)} ms`;
 const spread = (values, unit = ms) => `median ${unit(median(values))}, ${unit(Math.min(...values))}–${unit(Math.max(...values))} over ${values.length} runs`;
 
@@ -54,32 +50,16 @@ function cpuMs(stat) {
   return ((Number(fields[11]) + Number(fields[12])) * 1000) / ticksPerSecond;
 }
 
-function read(path) {
-  try {
-    return readFileSync(path, 'utf8');
-  } catch {
-    return null; // the process or thread ended meanwhile
-  }
-}
-
 // CPU per thread of every process in the tree: {"process/thread": ms}. Thread
 // names lose their trailing numbers, so a pool counts as one entry.
 function treeThreads(root) {
   const threads = {};
-  for (const { pid, name } of treeMemory(root)) {
-    let tasks;
-    try {
-      tasks = readdirSync(`/proc/${pid}/task`);
-    } catch {
-      continue;
-    }
-    for (const tid of tasks) {
-      const stat = read(`/proc/${pid}/task/${tid}/stat`);
-      if (!stat) continue;
-      const thread = tid === String(pid) ? 'main' : stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')).replace(/[\d#:]+$/, '');
-      const key = `${name}/${thread}`;
-      threads[key] = (threads[key] ?? 0) + cpuMs(stat);
-    }
+  for (const { pid, name, tid, dir } of treeThreadDirs(root)) {
+    const stat = readProc(`${dir}/stat`);
+    if (!stat) continue;
+    const thread = tid === String(pid) ? 'main' : stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')).replace(/[\d#:]+$/, '');
+    const key = `${name}/${thread}`;
+    threads[key] = (threads[key] ?? 0) + cpuMs(stat);
   }
   return threads;
 }
@@ -88,14 +68,14 @@ function treeThreads(root) {
 function xServerPid() {
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
-    const stat = read(`/proc/${entry}/stat`);
+    const stat = readProc(`/proc/${entry}/stat`);
     if (stat?.includes('(Xvfb)') && Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === process.pid) return Number(entry);
   }
   throw new Error('the Xvfb of this bench was not found');
 }
 
 function sample(app, xServer) {
-  return { at: performance.now(), threads: treeThreads(app.pid), xServer: cpuMs(read(`/proc/${xServer}/stat`)) };
+  return { at: performance.now(), threads: treeThreads(app.pid), xServer: cpuMs(readProc(`/proc/${xServer}/stat`)) };
 }
 
 // The CPU spent between two samples, per thread and in total.
