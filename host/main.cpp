@@ -19,6 +19,7 @@
 #include "core/app/identity.h"
 #include "core/app/lifecycle.h"
 #include "core/app/runtime.h"
+#include "core/files/open.h"
 #include "core/files/open_files.h"
 #include "core/media/drop.h"
 #include "shell/gtk/serve_site.h"
@@ -107,10 +108,7 @@ int run_app(int argc, char** argv, const command_line::Launch& launch) {
       },
       .on_files_handed =
           [&](vessa::shell::App& app, std::vector<vessa::shell::HandedFile> handed) {
-            files.hand_over(std::move(handed));
-            // The page asks for them when it is ready; a page that is not
-            // listening yet asks once its start-up is done.
-            app.emit("desktop-open-files", nullptr);
+            vessa::files::hand_over(app, files, std::move(handed));
           },
       .on_files_dropped =
           [&](vessa::shell::App& app, vessa::shell::Window& window, vessa::shell::DropPoint at,

@@ -4,7 +4,7 @@
 import { insertFiles } from './attachments.js';
 import { format } from './documents.js';
 import { maxMediaBytes, typeOfName } from './media-checks.js';
-import { afterFileAction, shell } from './state.js';
+import { fileActionsDone, shell } from './state.js';
 import { flash } from './toast.js';
 import { view } from './view.js';
 
@@ -32,12 +32,6 @@ async function droppedFile({ token, name, size }) {
   return new File([await shell.desktop.readDropped(token)], name, { type });
 }
 
-// Documents dropped along with the files open meanwhile; the insertion waits
-// for that instead of being turned away as a file action in flight.
-async function fileActionsDone() {
-  while (shell.fileActionPending) await new Promise((resolve) => afterFileAction(resolve));
-}
-
 async function insertDropped({ x, y, files, error }) {
   if (error) {
     flash(`无法接收拖入的附件 · ${error}`);
@@ -59,6 +53,8 @@ async function insertDropped({ x, y, files, error }) {
       flash(`无法读取 ${entry.name} · ${String(failure)}`);
       continue;
     }
+    // Documents dropped along with the files open meanwhile; the insertion
+    // waits for that instead of being turned away as a file action in flight.
     await fileActionsDone();
     // The range was taken from the text at the drop.
     if (!shell.tabs.includes(doc.id) || doc.source !== source) {

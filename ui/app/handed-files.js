@@ -5,11 +5,10 @@
 // waits for it to end instead of being dropped.
 import { openHostResult } from './files.js';
 import { singleFlight } from './single-flight.js';
-import { afterFileAction, shell } from './state.js';
+import { shell, waitingForFileActions } from './state.js';
 import { flash } from './toast.js';
 
 let started = false;
-let waiting = false;
 
 export function wireHandedFiles() {
   shell.desktop?.listen('desktop-open-files', requestHandedFiles).catch((failure) => flash(String(failure)));
@@ -24,16 +23,8 @@ export async function startHandedFiles() {
   performance.mark('handed-files-opened');
 }
 
+const openHanded = waitingForFileActions(() => singleFlight(async () => openHostResult(await shell.desktop.openHanded())));
+
 async function requestHandedFiles() {
-  if (!started || waiting) return;
-  if (shell.fileActionPending) {
-    waiting = true;
-    return new Promise((resolve) => {
-      afterFileAction(() => {
-        waiting = false;
-        resolve(requestHandedFiles());
-      });
-    });
-  }
-  await singleFlight(async () => openHostResult(await shell.desktop.openHanded()));
+  if (started) await openHanded();
 }

@@ -1,7 +1,7 @@
 // The two moments a checkpoint is written without waiting: the page is
 // hidden, and the window is about to close.
 import { flushRecovery, recoveryScheduled } from './recovery.js';
-import { afterFileAction, shell } from './state.js';
+import { shell, waitingForFileActions } from './state.js';
 import { flash } from './toast.js';
 
 export function wireRecovery() {
@@ -11,22 +11,10 @@ export function wireRecovery() {
   });
 }
 
-let closeWaiting = false;
-
 // The host refuses every close request and asks the page instead; the window
 // ends only once the last checkpoint is stored. A request that meets an open,
 // save or insertion in flight is kept until that ends: nobody asks twice.
-async function closeWindow() {
-  if (shell.fileActionPending) {
-    if (!closeWaiting) {
-      closeWaiting = true;
-      afterFileAction(() => {
-        closeWaiting = false;
-        closeWindow();
-      });
-    }
-    return;
-  }
+const closeWindow = waitingForFileActions(async () => {
   shell.fileActionPending = true;
   try {
     // Keys typed just before the request can reach the page while the
@@ -40,4 +28,4 @@ async function closeWindow() {
   } finally {
     shell.fileActionPending = false;
   }
-}
+});

@@ -29,7 +29,22 @@ export const shell = {
   },
 };
 
-// Runs `callback` once the file action in flight has ended.
-export function afterFileAction(callback) {
-  afterFileActionCallbacks.push(callback);
+// Resolves once no file action is in flight, one that starts meanwhile included.
+export async function fileActionsDone() {
+  while (fileActionPending) await new Promise((resolve) => afterFileActionCallbacks.push(resolve));
+}
+
+// `action` as a request that waits for a file action in flight instead of
+// meeting it; requests made while one waits are that one.
+export function waitingForFileActions(action) {
+  let waiting = null;
+  const request = () => {
+    if (!fileActionPending) return action();
+    waiting ??= fileActionsDone().then(() => {
+      waiting = null;
+      return request();
+    });
+    return waiting;
+  };
+  return request;
 }

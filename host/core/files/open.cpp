@@ -94,6 +94,11 @@ shell::Answer open_documents(CallContext& context, Call&) {
                    UnreadableName::FailsCall);
 }
 
+void hand_over(shell::App& app, OpenFiles& files, std::vector<shell::HandedFile> handed) {
+  files.hand_over(std::move(handed));
+  app.emit("desktop-open-files", nullptr);
+}
+
 shell::Answer open_handed_files(CallContext& context, Call&) {
   return open_into(context.files, context.files.take_handed(), UnreadableName::FailsFile);
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/files/open.h"
 #include "core/files/open_files.h"
 #include "core/json/object.h"
 #include "core/media/drop_split.h"
@@ -11,10 +12,7 @@ namespace vessa::media {
 void take_drop(shell::App& app, shell::Window& window, OpenFiles& files, shell::DropPoint at,
                std::vector<shell::HandedFile> dropped) {
   auto split = split_dropped(std::move(dropped));
-  if (!split.documents.empty()) {
-    files.hand_over(std::move(split.documents));
-    app.emit("desktop-open-files", nullptr);
-  }
+  if (!split.documents.empty()) files::hand_over(app, files, std::move(split.documents));
   if (split.media.empty()) return;
   auto kept = files.dropped_media().keep(split.media);
   shell::Json event = object_of(3);

@@ -14,7 +14,7 @@ namespace vessa::media {
 
 inline constexpr std::string_view drop_media_event = "desktop-drop-media";
 
-// Documents: handed over, then "desktop-open-files" to every page. Media:
+// Documents: handed over as files::hand_over does. Media:
 // kept in place of the previous drop's, then drop_media_event to `window`
 // with {x, y, files: [{token, name, size}]}, or {x, y, error} when they
 // could not be kept.

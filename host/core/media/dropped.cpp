@@ -13,6 +13,7 @@
 #include "core/files/system.h"
 #include "core/files/utf8.h"
 #include "core/json/object.h"
+#include "core/media/id.h"
 #include "core/media/store.h"
 
 namespace vessa::media {
@@ -29,10 +30,7 @@ shell::Result<std::string> new_token() {
     if (count < 0) return files::system_error(errno);
     filled += static_cast<std::size_t>(count);
   }
-  constexpr std::string_view digits = "0123456789abcdef";
-  std::string token;
-  for (unsigned char byte : random) token += {digits[byte >> 4], digits[byte & 0xF]};
-  return token;
+  return lower_hex(random);
 }
 
 // The name the page shows and stores the attachment under.

@@ -18,14 +18,18 @@ std::string content_id(std::span<const std::uint8_t> bytes) {
   if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
     throw std::runtime_error("SHA-256 digest failed");
   }
+  return lower_hex({digest, length});
+}
+
+std::string lower_hex(std::span<const unsigned char> bytes) {
   static constexpr char hex[] = "0123456789abcdef";
-  std::string id;
-  id.reserve(2 * length);
-  for (unsigned int i = 0; i < length; ++i) {
-    id += hex[digest[i] >> 4];
-    id += hex[digest[i] & 0x0f];
+  std::string text;
+  text.reserve(2 * bytes.size());
+  for (unsigned char byte : bytes) {
+    text += hex[byte >> 4];
+    text += hex[byte & 0x0f];
   }
-  return id;
+  return text;
 }
 
 }  // namespace vessa::media

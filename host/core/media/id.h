@@ -13,4 +13,7 @@ bool valid_id(std::string_view text);
 
 std::string content_id(std::span<const std::uint8_t> bytes);
 
+// Two lowercase hex digits per byte.
+std::string lower_hex(std::span<const unsigned char> bytes);
+
 }  // namespace vessa::media
