@@ -10,7 +10,7 @@ import { wireRecovery } from './recovery-close.js';
 import { restoreWorkspace } from './recovery-restore.js';
 import { render } from './render.js';
 import { createSamples } from './samples.js';
-import { wireSlashKeys } from './slash.js';
+import { wireSlashMenu } from './slash.js';
 import { shell } from './state.js';
 import { wireViewControls } from './view-controls.js';
 import { startCheckpoints } from './workspace-handover.js';
@@ -36,7 +36,7 @@ fileInput.addEventListener('change', () => {
   importFiles(files);
 });
 
-wireSlashKeys();
+wireSlashMenu();
 wireViewControls();
 wireFileActions();
 wireRecovery();

@@ -70,10 +70,7 @@ export function applySlash(command) {
     return;
   }
   if (command.id === 'table') {
-    // The editor may not report the focus it gets back as a change (it did
-    // not see it go when the dialog opened and closed within moments), so
-    // the query is looked at again directly.
-    chooseTableSize(editor, from, to, scheduleSlash);
+    chooseTableSize(editor, from, to);
     return;
   }
   const { opening, placeholder, closing } = blocks[command.id];
@@ -98,6 +95,10 @@ function onSlashKey(event) {
   else hideSlash(true);
 }
 
-export function wireSlashKeys() {
+export function wireSlashMenu() {
   document.addEventListener('keydown', onSlashKey, true);
+  // The menu hides while a dialog is open; once it closes, the query is
+  // looked at again. The editor itself may not report the focus it gets
+  // back: it never saw it go when the dialog opened and closed within moments.
+  document.getElementById('panel').addEventListener('close', () => scheduleSlash());
 }

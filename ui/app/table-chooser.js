@@ -33,9 +33,8 @@ function fillPreview(preview, rows, columns) {
 
 // `editor` is the writing editor entry ({doc, view}) the range belongs to.
 // The table goes in only while that editor is mounted and its record's text
-// is still the one the range was measured in. `onCancel` runs once the
-// editor has the focus back after the dialog closed without a table.
-export function chooseTableSize(editor, from, to, onCancel) {
+// is still the one the range was measured in.
+export function chooseTableSize(editor, from, to) {
   const text = editor.doc.source;
   const rows = dimension('行数（含表头）', 50);
   const columns = dimension('列数', 20);
@@ -74,7 +73,6 @@ export function chooseTableSize(editor, from, to, onCancel) {
     // The dialog may have been re-filled by another panel meanwhile.
     if (inserted || !form.isConnected || view.writingEditor !== editor) return;
     editor.view.focus();
-    onCancel();
   }, { once: true });
   showPanel('插入表格', (body) => body.append(form), 'table-size-panel');
   rows.field.focus();
