@@ -14,17 +14,31 @@ packages=(
   librsvg2-bin desktop-file-utils appstream libglib2.0-bin file x11-utils
 )
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
+# Fonts the exported pages are drawn in, and the readers that check exported
+# files. Their recommends (a full office suite, more fonts) are not needed.
+bare_packages=(
+  fonts-noto-cjk fonts-noto-core fonts-noto-mono
+  qpdf poppler-utils libreoffice-writer-nogui
+)
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
+missing_from() {
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+  done
+}
+mapfile -t missing < <(missing_from "${packages[@]}")
+mapfile -t missing_bare < <(missing_from "${bare_packages[@]}")
+if ((${#missing[@]} + ${#missing_bare[@]})); then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}"
+  echo "Installing: ${missing[*]} ${missing_bare[*]}"
   $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+  if ((${#missing[@]})); then
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+  fi
+  if ((${#missing_bare[@]})); then
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing_bare[@]}"
+  fi
 fi
 
 # npm ci only when the lockfile changed since the last install. A node_modules
