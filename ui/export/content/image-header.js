@@ -25,16 +25,16 @@ function gif(view) {
 }
 
 function webp(view) {
-  if (view.byteLength < 30 || tag(view, 0) !== 'RIFF' || tag(view, 8) !== 'WEBP') return null;
+  if (tag(view, 0) !== 'RIFF' || tag(view, 8) !== 'WEBP') return null;
   const chunk = tag(view, 12);
-  if (chunk === 'VP8 ') {
+  if (chunk === 'VP8 ' && view.byteLength >= 30) {
     return { width: view.getUint16(26, true) & 0x3fff, height: view.getUint16(28, true) & 0x3fff };
   }
-  if (chunk === 'VP8L') {
+  if (chunk === 'VP8L' && view.byteLength >= 25) {
     const bits = view.getUint32(21, true);
     return { width: (bits & 0x3fff) + 1, height: ((bits >>> 14) & 0x3fff) + 1 };
   }
-  if (chunk === 'VP8X') {
+  if (chunk === 'VP8X' && view.byteLength >= 30) {
     const width = view.getUint16(24, true) | (view.getUint8(26) << 16);
     const height = view.getUint16(27, true) | (view.getUint8(29) << 16);
     return { width: width + 1, height: height + 1 };
