@@ -32,9 +32,12 @@ export class Sheet {
   async finishPage() {
     await this.checkpoint();
     if (this.pages.length >= maxPages) throw new Error(tooManyPages);
+    // The text being laid out keeps its font across the page break.
+    this.context.save();
     this.context.font = pageNumber.font;
     this.context.fillStyle = pageNumber.colour;
     this.context.fillText(String(this.pages.length + 1), margin, pageNumber.y);
+    this.context.restore();
     this.pages.push(await window.VessaExportContent.canvasBlob(this.canvas, 'image/jpeg', jpegQuality));
     await this.checkpoint();
     this.reset();

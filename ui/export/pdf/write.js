@@ -34,16 +34,14 @@ async function drawText(sheet, block) {
   // A heading keeps room for its first following line.
   await sheet.needSpace(style.lineHeight + (heading ? 43 : 2));
   if (heading && sheet.y > margin) sheet.y += 7;
+  context.font = style.font;
   for (const text of textLines(block)) {
-    context.font = style.font;
-    const lines = [...wrap(context, text.replace(/\t/g, '    ').replace(controls, ''), contentWidth - style.indent)];
-    for (const line of lines) {
+    for (const line of wrap(context, text.replace(/\t/g, '    ').replace(controls, ''), contentWidth - style.indent)) {
       await sheet.needSpace(style.lineHeight);
       if (block.kind === 'highlight') {
         context.fillStyle = tones[block.tone];
         context.fillRect(margin - 7, sheet.y - 3, contentWidth + 14, style.lineHeight);
       }
-      context.font = style.font;
       context.fillStyle = style.colour;
       context.fillText(line, margin + style.indent, sheet.y);
       sheet.y += style.lineHeight;
