@@ -1,4 +1,6 @@
-// The PDF writer.
-window.VessaWritePDF = async () => {
-  throw new Error('导出功能暂未实现');
-};
+// The PDF writer: fixed-layout pages as images, audio as attached files.
+import { assemblePDF } from './assemble.js';
+import { writePDF } from './write.js';
+
+window.VessaWritePDF = writePDF;
+window.assemblePDF = assemblePDF;
