@@ -1,6 +1,6 @@
 // The one modal dialog, shared by every confirmation and panel.
 import { button, el } from './dom.js';
-import { hideExportPopover } from './export-popover.js';
+import { hideExportPopover } from './export-state.js';
 import { hideSlash } from './slash-menu.js';
 
 // Opens the dialog, or re-fills it when it is open already.

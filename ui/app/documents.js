@@ -1,7 +1,7 @@
 // Document records: creation, the derived properties, opening and closing tabs.
 import { closeDrawers } from './columns.js';
 import { confirmPanel } from './dialog.js';
-import { hideExportPopover } from './export-popover.js';
+import { hideExportPopover } from './export-state.js';
 import { render } from './render.js';
 import { largeThreshold, shell } from './state.js';
 import { flash } from './toast.js';

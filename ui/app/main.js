@@ -2,6 +2,7 @@
 import { wireAttachments } from './attachments.js';
 import { paintIcon } from './dom.js';
 import { wireDroppedMedia } from './dropped-media.js';
+import { wireExport } from './export-popover.js';
 import { wireFileActions } from './file-actions.js';
 import { createDraft, importFiles, openFiles, saveLabel } from './files.js';
 import { startHandedFiles, wireHandedFiles } from './handed-files.js';
@@ -43,6 +44,7 @@ wireRecovery();
 wireAttachments();
 wireHandedFiles();
 wireDroppedMedia();
+wireExport();
 
 // The first view shows the restored tabs, with the formats that follow from
 // whether the formatter is installed; one render covers both, because every
