@@ -2,15 +2,24 @@
 // scripts from the served page, and finished files arrive through the
 // browser's own download.
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
+import { promisify } from 'node:util';
 import { describe, test } from 'node:test';
 import { previewText } from '../../ui/app/export-preview.js';
 import { exportName } from '../../ui/plugins/export-name.js';
 import { useServedPage } from './support/served.mjs';
+import { seedWorkspace } from './support/workspace.mjs';
+
+const run = promisify(execFile);
 
 const docxType = 'application/vnd.openxmlformats-officedocument.wordprocessingml.document';
 const tooLarge = '当前导出插件支持 256 KiB 以内的源文本。';
 const unavailable = '无法加载本地插件文件，请检查原型目录是否完整。';
+const badResult = '生成文件为空或超过 32 MiB，请减少图片或拆分文档。';
+// A 1×1 picture the page can decode.
+const png = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
 
 describe('export names and the page preview', () => {
   test('the file name drops the last extension only', () => {
@@ -54,9 +63,9 @@ describe('export popover in the browser', () => {
   let downloads;
 
   // A freshly loaded page with the samples, 雾散之前.md active. `preferences`
-  // are the saved plugin preferences the page finds; `init` runs before the
-  // page's scripts.
-  async function fresh(preferences = null, init = null) {
+  // are the saved plugin preferences the page finds; `init` runs with
+  // `initArg` before the page's scripts.
+  async function fresh(preferences = null, init = null, initArg = undefined) {
     await page?.close();
     page = await served.browser.context.newPage();
     problems = [];
@@ -67,7 +76,7 @@ describe('export popover in the browser', () => {
       localStorage.clear();
       if (saved) localStorage.setItem('vessa-markdown-plugins', JSON.stringify(saved));
     }, preferences);
-    if (init) await page.addInitScript(init);
+    if (init) await page.addInitScript(init, initArg);
     await page.goto(`${served.host.url}index.html`, { waitUntil: 'load' });
     await page.locator('#files .file').nth(3).waitFor();
   }
@@ -426,6 +435,115 @@ describe('export popover in the browser', () => {
     await choose('pdf');
     assert.match((await generate()).status, /^已生成 · /);
     assert.equal(await page.evaluate(() => document.querySelectorAll('script[src="export/content.js"]').length), 1);
+    assert.deepEqual(problems, []);
+  });
+
+  test('the attachments the text refers to go into the file; a missing one ends the job with the store\'s message', async () => {
+    const lost = [{ id: 'f'.repeat(32), name: '丢失.png', type: 'image/png', kind: 'image' }];
+    const tab = (name, source) => ({ name, mode: 'write', line: 1, sample: false, nativeId: null, dirty: true, media: lost, source });
+    const workspace = { active: 0, tabs: [tab('缺失.md', '![丢失.png](<./assets/丢失.png>)\n\n末行'), tab('未提及.md', '只有正文')] };
+    await fresh(null, seedWorkspace, [JSON.stringify(workspace), null]);
+    await page.waitForFunction(() => document.getElementById('filename').title === '缺失.md');
+    await openExport();
+    await choose('docx');
+    const refused = await generate();
+    assert.deepEqual([refused.status, refused.action], ['草稿附件已缺失', ['生成 DOCX', false]]);
+    await page.keyboard.press('Escape');
+    // An entry the text does not mention is not loaded.
+    await page.click('#files .file[title="未提及.md"]');
+    await openExport();
+    await choose('docx');
+    assert.match((await generate()).status, /^已生成 · /);
+    await page.keyboard.press('Escape');
+
+    await page.click('#new-button');
+    await page.locator('#content .cm-content').waitFor();
+    await page.click('#insert-button');
+    const chooser = page.waitForEvent('filechooser');
+    await page.click('#dialog-body .dialog-choice:has-text("图片")');
+    await (await chooser).setFiles({ name: '海.png', mimeType: 'image/png', buffer: png });
+    await page.waitForFunction(() => document.getElementById('toast').textContent === '附件已插入并保存到草稿');
+    await openExport();
+    await choose('docx');
+    assert.match((await generate()).status, /^已生成 · /);
+    const [download] = await Promise.all([page.waitForEvent('download'), action()]);
+    const { stdout } = await run('unzip', ['-Z1', await download.path()]);
+    assert.ok(stdout.split('\n').includes('word/media/image1.png'), stdout);
+    assert.deepEqual(problems, []);
+  });
+
+  test('the runner checks the plugin, the writer\'s result and cancellation', async () => {
+    // A writer that answers whatever the test puts in `window.writerAnswer`.
+    await fresh();
+    await page.route('**/export/docx.js', (route) => route.fulfill({
+      contentType: 'text/javascript',
+      body: 'window.VessaWriteDOCX = async (blocks, checkpoint) => window.writerAnswer(blocks, checkpoint);',
+    }));
+    const outcomes = await page.evaluate(async (docxType) => {
+      const snapshot = { name: 'a.b.md', source: '# 标题', type: 'Markdown', media: new Map() };
+      const outcome = (promise) => promise.then(
+        (result) => ({ name: result.name, type: result.blob.type, size: result.blob.size }),
+        (error) => ({ error: `${error.name}: ${error.message}` }));
+      const answering = (answer) => {
+        window.writerAnswer = answer;
+        return outcome(VessaPlugins.runExport('docx', snapshot));
+      };
+      let seenBlocks;
+      const found = {};
+      found.fits = await answering((blocks) => {
+        seenBlocks = blocks;
+        return new Blob([new Uint8Array(33554432)], { type: docxType });
+      });
+      found.blocks = seenBlocks;
+      found.empty = await answering(() => new Blob([], { type: docxType }));
+      found.wrongType = await answering(() => new Blob(['x'], { type: 'application/pdf' }));
+      found.tooLarge = await answering(() => new Blob([new Uint8Array(33554433)], { type: docxType }));
+      found.notData = await answering(() => 'PK');
+      found.formatter = await outcome(VessaPlugins.runExport('format-text', snapshot));
+      found.unknown = await outcome(VessaPlugins.runExport('odt', snapshot));
+
+      let called = false;
+      window.writerAnswer = () => { called = true; };
+      const cancelled = new AbortController();
+      cancelled.abort();
+      found.cancelledBefore = [await outcome(VessaPlugins.runExport('docx', snapshot, cancelled.signal)), called];
+      const during = new AbortController();
+      window.writerAnswer = (blocks, checkpoint) => {
+        during.abort();
+        checkpoint();
+      };
+      found.cancelledDuring = await outcome(VessaPlugins.runExport('docx', snapshot, during.signal));
+      // A writer that does not look: the runner's own checkpoint after it does.
+      const after = new AbortController();
+      window.writerAnswer = () => {
+        after.abort();
+        return new Blob(['PK'], { type: docxType });
+      };
+      found.cancelledAfter = await outcome(VessaPlugins.runExport('docx', snapshot, after.signal));
+      return found;
+    }, docxType);
+    const cancelled = { error: 'AbortError: 导出已取消' };
+    const refused = { error: `Error: ${badResult}` };
+    assert.deepEqual(outcomes, {
+      fits: { name: 'a.b.docx', type: docxType, size: 33554432 },
+      blocks: [{ kind: 'heading', level: 1, runs: [{ text: '标题' }] }],
+      empty: refused,
+      wrongType: refused,
+      tooLarge: refused,
+      notData: refused,
+      formatter: { error: 'Error: 该导出插件已停用。' },
+      unknown: { error: 'Error: 该导出插件已停用。' },
+      cancelledBefore: [cancelled, false],
+      cancelledDuring: cancelled,
+      cancelledAfter: cancelled,
+    });
+
+    // The popover shows the runner's refusal and offers the action again.
+    await page.evaluate(() => { window.writerAnswer = () => new Blob([]); });
+    await openExport();
+    await choose('docx');
+    const shownRefusal = await generate();
+    assert.deepEqual([shownRefusal.status, shownRefusal.action], [badResult, ['生成 DOCX', false]]);
     assert.deepEqual(problems, []);
   });
 });
