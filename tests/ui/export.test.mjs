@@ -305,14 +305,17 @@ describe('export popover in the browser', () => {
     });
     await openExport();
     await page.focus('#export-body .export-option[data-format="docx"]');
-    await page.evaluate(() => document.activeElement.dispatchEvent(new KeyboardEvent('keydown', {
-      key: 'Escape', isComposing: true, bubbles: true, cancelable: true,
-    })));
-    assert.equal(await isOpen(), true);
+    // Composing, as Chromium and as WebKit tell it.
+    for (const composing of [{ isComposing: true }, { keyCode: 229 }]) {
+      await page.evaluate((init) => document.activeElement.dispatchEvent(new KeyboardEvent('keydown', {
+        key: 'Escape', bubbles: true, cancelable: true, ...init,
+      })), composing);
+      assert.equal(await isOpen(), true, JSON.stringify(composing));
+    }
     await page.keyboard.press('Escape');
     assert.equal(await isOpen(), false);
     assert.equal(await focused(), 'export-button');
-    assert.equal(await page.evaluate(() => window.escapesSeen), 1, 'only the composing Escape went on');
+    assert.equal(await page.evaluate(() => window.escapesSeen), 2, 'only the composing keys went on');
 
     await openExport();
     await page.mouse.click(400, 400);

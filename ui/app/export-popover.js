@@ -48,8 +48,9 @@ function closeToButton() {
 }
 
 // Escape closes the popover before anything else on the page sees the key.
+// WebKit marks the key that ends a composition only by its key code.
 function onEscape(event) {
-  if (event.key !== 'Escape' || event.isComposing || !exportIsOpen()) return;
+  if (event.key !== 'Escape' || event.isComposing || event.keyCode === 229 || !exportIsOpen()) return;
   event.preventDefault();
   event.stopPropagation();
   closeToButton();
