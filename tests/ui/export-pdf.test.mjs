@@ -85,10 +85,10 @@ function assertPages(file, count) {
     Array.from({ length: count }, (_, index) => [String(index + 1), 'image', '1191', '1684', 'rgb', 'jpeg']));
 }
 
-// Page `number` rendered at 72 dpi in grey: one pixel per point.
-function render(file, number) {
+// Page `number` rendered in grey; at 72 dpi one pixel is one point.
+function render(file, number, dpi = 72) {
   const prefix = path.join(scratch, `page-${Math.random().toString(36).slice(2)}`);
-  run('pdftoppm', '-f', String(number), '-l', String(number), '-r', '72', '-gray', file, prefix);
+  run('pdftoppm', '-f', String(number), '-l', String(number), '-r', String(dpi), '-gray', file, prefix);
   const name = readdirSync(scratch).find((entry) => entry.startsWith(path.basename(prefix)));
   const data = readFileSync(path.join(scratch, name));
   const [, width, height] = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(data.toString('latin1', 0, 20)).map(Number);
@@ -122,6 +122,14 @@ describe('the file', () => {
     const page = render(file, 1);
     assert.ok(ink(page, pageNumberBox) > 0, 'the page number is drawn');
     assert.equal(ink(page, {}), ink(page, pageNumberBox), 'nothing but the number');
+    // At the canvas's own resolution the last column and row are paper too,
+    // though the page in points ends within them.
+    const pixels = render(file, 1, 144);
+    assert.deepEqual([pixels.width, pixels.height], [1191, 1684]);
+    const edges = [];
+    for (let y = 0; y < pixels.height; y += 1) edges.push(pixels.at(pixels.width - 1, y));
+    for (let x = 0; x < pixels.width; x += 1) edges.push(pixels.at(x, pixels.height - 1));
+    assert.ok(Math.min(...edges) > 240, `darkest edge pixel ${Math.min(...edges)}`);
   });
 
   test('header, objects and cross-reference table as laid out, with attachment names in both forms', async () => {

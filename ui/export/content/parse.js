@@ -2,7 +2,7 @@
 // Headings, quotes, highlight blocks and tables are read by the same rules
 // as the preview and the outline, so the export shows what they show.
 import {
-  closesFence, endsHighlight, fenceMarker, highlightTone, opensTable,
+  closesFence, endsHighlight, fenceMarker, highlightTone, opensTable, quoteOf,
 } from '../../app/line-rules.js';
 import { runs } from './runs.js';
 
@@ -86,9 +86,10 @@ export function parse({ source, type, media }) {
       continue;
     }
 
+    // A heading without a title still ends the paragraph, so not headingOf.
     const heading = window.VessaWriting.headingParts(dropIndent(line));
     const item = listItem.exec(line);
-    const quote = window.VessaWriting.quoteParts(dropIndent(line));
+    const quote = quoteOf(dropIndent(line));
     const link = linkLine.exec(line);
     const isRule = rule.test(line);
     if (fenceLine || heading || isRule || item || quote || link || !line.trim()) flush();

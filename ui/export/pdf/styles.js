@@ -39,10 +39,10 @@ export function textStyle(block) {
   }
 }
 
-// Every font a page may use, to be loaded before the first page is drawn.
-export const fonts = [...new Set(headings.map((entry) => entry.font)), code.font, body.font];
-
 export const pageNumber = { font: '9px -apple-system, sans-serif', colour: '#5a5d67', y: pageHeight - 37 };
+
+// Every font a page may use, to be loaded before the first page is drawn.
+export const fonts = [...new Set(headings.map((entry) => entry.font)), code.font, body.font, pageNumber.font];
 export const ruleColour = '#b9bfca';
 export const ruleThickness = 0.6;
 export const tones = { amber: '#fff1bd', mint: '#def6e7', sky: '#dceffc', rose: '#fae3ea' };
