@@ -78,6 +78,7 @@ bench: build
 	node bench/desktop-figures.mjs
 	node bench/open-large.mjs
 	node bench/recovery-client.mjs
+	node bench/export-docx.mjs
 	node bench/export-pdf.mjs
 
 clean:

@@ -2,8 +2,8 @@
 import { paragraph } from './body.js';
 import { imageXML } from './picture.js';
 
-export const maxImages = 12;
-export const maxAudio = 12;
+const maxImages = 12;
+const maxAudio = 12;
 const embedded = { width: 1160, height: 940 };
 const displayed = { width: 575, height: 470 };
 
@@ -56,13 +56,13 @@ export function createMedia() {
   async function sound(block) {
     if (!audioByName.has(block.name)) {
       if (audio.length >= maxAudio) throw new Error('每次最多导出 12 条音频。');
+      const data = new Uint8Array(await block.file.arrayBuffer());
       const number = audio.length + 1;
       const { type } = block.file;
-      const entry = { number, type, path: `media/audio${number}.${audioExtensions[type] ?? 'bin'}` };
+      const entry = { number, type, path: `media/audio${number}.${audioExtensions[type] ?? 'bin'}`, data };
       audioByName.set(block.name, entry);
       audio.push(entry);
       files.push(entry);
-      entry.data = new Uint8Array(await block.file.arrayBuffer());
     }
     return paragraph([{ text: `音频附件 · ${block.caption}` }]);
   }
