@@ -7,9 +7,6 @@ import { activeDoc } from './documents.js';
 import { buildExport } from './export-build.js';
 import { exportIsOpen, exportJob, hideExportPopover, popoverSupported } from './export-state.js';
 
-// Callers elsewhere in the shell know the popover by this module.
-export { exportIsOpen, hideExportPopover } from './export-state.js';
-
 const popover = () => document.getElementById('export-popover');
 const exportButton = () => document.getElementById('export-button');
 
