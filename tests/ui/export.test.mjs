@@ -184,7 +184,10 @@ describe('export popover in the browser', () => {
       action: ['生成 PDF', false],
     });
 
+    // The writer is held back while the running state is read.
+    const held = await holdWriter('export/pdf.js', 'VessaWritePDF');
     await action();
+    await held.requested;
     assert.deepEqual(await shown(), {
       options: [['pdf', 'true', true], ['docx', 'false', true]],
       fileName: '雾散之前.pdf',
@@ -192,7 +195,9 @@ describe('export popover in the browser', () => {
       status: '正在本地生成 PDF…',
       action: ['生成 PDF', true],
     });
+    held.release();
     await page.waitForFunction(() => !document.querySelector('#export-body .export-actions button').disabled);
+    await page.unroute('**/export/pdf.js');
     const pdf = await shown();
     assert.match(pdf.status, /^已生成 · \d+\.\d KiB$|^已生成 · \d+\.\d\d MiB$/);
     assert.deepEqual(pdf.action, ['下载 PDF', false]);
