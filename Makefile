@@ -80,6 +80,7 @@ bench: build
 	node bench/recovery-client.mjs
 	node bench/export-docx.mjs
 	node bench/export-pdf.mjs
+	node bench/export-flow.mjs
 
 clean:
 	rm -rf $(BUILD) assets-dist
