@@ -4,20 +4,24 @@
 // program's own syntax come from the writing surface.
 import { markdownPreviewLimit, previewLineLimit } from './state.js';
 
-const fenceRun = /^(`{3,}|~{3,})/;
+const fenceLine = /^ {0,3}(`{3,}|~{3,})(.*)$/;
+const blank = /^[ \t]*$/;
 const highlightEnd = /^:::[ \t]*$/;
 const rule = /^\s*-{3,}\s*$/;
 const listItem = /^\s*([-*+]|\d+\.)\s+(\S.*)$/;
 
-// The leading run of three or more backticks or tildes, or null.
+// The run of three or more backticks or tildes that starts the line (after at
+// most three spaces), or null.
 export function fenceMarker(line) {
-  return fenceRun.exec(line)?.[1] ?? null;
+  return fenceLine.exec(line)?.[1] ?? null;
 }
 
 // A fence closes only on a run of its own character at least as long as the
-// one that opened it, so "````" holds a line of "```".
-export function closesFence(opening, marker) {
-  return marker !== null && marker[0] === opening[0] && marker.length >= opening.length;
+// one that opened it, with nothing after it but blanks: "````" holds a line
+// of "```", and "``` x" is code.
+export function closesFence(opening, line) {
+  const match = fenceLine.exec(line);
+  return match !== null && match[1][0] === opening[0] && match[1].length >= opening.length && blank.test(match[2]);
 }
 
 export const endsHighlight = (line) => highlightEnd.test(line);

@@ -21,7 +21,7 @@ export function mdProjection(doc, paper) {
   for (let index = 0; index < lines.length; index += 1) {
     const line = lines[index];
     if (fence) {
-      if (closesFence(fence.marker, fenceMarker(line))) fence = null;
+      if (closesFence(fence.marker, line)) fence = null;
       else fence.code.append(`${line}\n`);
       continue;
     }

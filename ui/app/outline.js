@@ -15,13 +15,15 @@ export function outlineFromSource(doc) {
       highlight = !endsHighlight(line);
       return;
     }
-    const marker = fenceMarker(line);
-    if (marker) {
-      if (!fence) fence = marker;
-      else if (closesFence(fence, marker)) fence = null;
+    if (fence) {
+      if (closesFence(fence, line)) fence = null;
       return;
     }
-    if (fence) return;
+    const marker = fenceMarker(line);
+    if (marker) {
+      fence = marker;
+      return;
+    }
     if (highlightTone(line)) {
       highlight = true;
       return;

@@ -9,19 +9,11 @@ import { runs } from './runs.js';
 const listItem = /^(\s*)([-+*]|\d+[.)])\s+(.+)$/;
 const linkLine = /^(!?)\[([^\]]*)\]\((?:<([^>]+)>|([^)\s]+))\)\s*$/;
 const rule = /^ {0,3}(?:(?:-\s*){3,}|(?:\*\s*){3,}|(?:_\s*){3,})$/;
-const blankRest = /^[ \t]*$/;
 const closingHashes = /\s+#+$/;
 const escapedPipe = /\\\|/g;
 const maxDepth = 3;
 
 const dropIndent = (line) => line.replace(/^ {0,3}/, '');
-
-// The fence run of a line, with what follows it, or null.
-function fenceOf(line) {
-  const unindented = dropIndent(line);
-  const marker = fenceMarker(unindented);
-  return marker === null ? null : { marker, rest: unindented.slice(marker.length) };
-}
 
 function listDepth(indent) {
   return Math.min(maxDepth, Math.floor(indent.replace(/\t/g, '    ').length / 2));
@@ -62,9 +54,9 @@ export function parse({ source, type, media }) {
 
   for (let index = 0; index < lines.length; index += 1) {
     const line = lines[index];
-    const fenceLine = fenceOf(line);
+    const marker = fenceMarker(line);
     if (fence) {
-      if (fenceLine && closesFence(fence.marker, fenceLine.marker) && blankRest.test(fenceLine.rest)) fence = null;
+      if (closesFence(fence.marker, line)) fence = null;
       else fence.lines.push(line);
       continue;
     }
@@ -78,7 +70,7 @@ export function parse({ source, type, media }) {
       continue;
     }
 
-    const table = fenceLine ? null : tableAt(lines, index);
+    const table = marker ? null : tableAt(lines, index);
     if (table) {
       flush();
       blocks.push({ kind: 'table', rows: table.rows });
@@ -92,18 +84,18 @@ export function parse({ source, type, media }) {
     const quote = quoteOf(dropIndent(line));
     const link = linkLine.exec(line);
     const isRule = rule.test(line);
-    if (fenceLine || heading || isRule || item || quote || link || !line.trim()) flush();
+    if (marker || heading || isRule || item || quote || link || !line.trim()) flush();
 
-    if (fenceLine) {
-      fence = { kind: 'code', lines: [], marker: fenceLine.marker };
+    if (marker) {
+      fence = { kind: 'code', lines: [], marker };
       blocks.push(fence);
     } else if (heading?.title) {
       blocks.push({ kind: 'heading', level: heading.level, runs: runs(heading.title.replace(closingHashes, '')) });
     } else if (isRule) {
       blocks.push({ kind: 'rule' });
     } else if (item) {
-      const [, indent, marker, text] = item;
-      blocks.push({ kind: 'list', label: /^\d/.test(marker) ? marker : '•', depth: listDepth(indent), runs: runs(text) });
+      const [, indent, bullet, text] = item;
+      blocks.push({ kind: 'list', label: /^\d/.test(bullet) ? bullet : '•', depth: listDepth(indent), runs: runs(text) });
     } else if (quote) {
       blocks.push({ kind: 'quote', runs: runs(quote.title) });
     } else if (link) {
