@@ -7,10 +7,10 @@ import { patchArticle } from './patch-article.js';
 import { requestRender } from './render-request.js';
 import { previewCharacters, shell } from './state.js';
 import { flash } from './toast.js';
+import { tokenRuns } from './tokens.js';
 import { view } from './view.js';
 
 const cutNote = '预览显示前 24,000 个字符。';
-const rolePattern = /^code-[a-z-]+$/;
 
 // Rebuilds the preview of `doc` inside the pane `scroll`, then the inspector
 // with the headings it found.
@@ -70,25 +70,20 @@ async function structuredProjection(doc, source, type, scroll) {
 
 function renderStructured(projection, paper) {
   if (projection.error) paper.append(el('p', 'format-diagnostic', projection.error));
+  const text = typeof projection.text === 'string' ? projection.text : '';
   const code = el('code');
   let end = 0;
-  for (const token of Array.isArray(projection.tokens) ? projection.tokens : []) {
-    if (!drawable(token, end, projection.text.length)) continue;
-    code.append(projection.text.slice(end, token.index), el('span', token.role, token.value));
+  for (const token of tokenRuns(projection.tokens, text.length)) {
+    // One that overlaps the run before it is left out.
+    if (token.index < end) continue;
+    code.append(text.slice(end, token.index), el('span', token.role, token.value));
     end = token.index + token.value.length;
   }
-  code.append(projection.text.slice(end));
+  code.append(text.slice(end));
   const pre = el('pre');
   pre.append(code);
   paper.append(pre);
   if (projection.truncated) paper.append(el('p', 'empty', cutNote));
-}
-
-// Tokens come from a worker: one that is malformed, out of order or overlaps
-// the one before is left out rather than stopping the pane.
-function drawable({ index, value, role }, end, length) {
-  return typeof value === 'string' && value !== '' && Number.isInteger(index) && index >= end
-    && index + value.length <= length && typeof role === 'string' && rolePattern.test(role);
 }
 
 // The format and copy actions shown above a structured record.
