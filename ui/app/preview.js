@@ -1,6 +1,7 @@
 // The read-only preview pane and the action row of structured records.
 import { button, el, icon } from './dom.js';
 import { editableSource, format, isStructured } from './documents.js';
+import { formatDocument } from './format-action.js';
 import { renderMetadata } from './inspector.js';
 import { mdProjection } from './md-projection.js';
 import { patchArticle } from './patch-article.js';
@@ -89,10 +90,7 @@ function renderStructured(projection, paper) {
 // The format and copy actions shown above a structured record.
 export function structuredActions(doc) {
   const row = el('div', 'structured-actions');
-  // The format action comes with the formatter plugin; until then the button
-  // stays disabled, as every structured record reads as plain text.
-  const formatButton = el('button', 'structured-action', '格式化');
-  formatButton.type = 'button';
+  const formatButton = button('格式化', () => formatDocument(doc), 'structured-action');
   formatButton.title = '格式化源码 · ⇧⌘F';
   const copyButton = button('复制全文', () => copyWhole(doc), 'structured-action');
   copyButton.title = '复制当前完整源码';
