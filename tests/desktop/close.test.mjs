@@ -3,9 +3,9 @@
 // close_workspace.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { startStalledCatalog } from './lib/catalog.mjs';
 import { recordEvents, takeEvents } from './lib/events.mjs';
 import { useApp } from './lib/fixture.mjs';
 import { quietInterface, releaseInterface } from './lib/interface.mjs';
@@ -128,26 +128,6 @@ describe('close protocol', () => {
 function shownInEditor(session, check) {
   const text = () => session.execute("return document.querySelector('#content .cm-content').cmTile.root.view.state.doc.toString()");
   return waitFor('the typed text in the editor', text, check);
-}
-
-// A catalog server on 127.0.0.1 that takes the connection and never answers.
-async function startStalledCatalog() {
-  const sockets = [];
-  let connected;
-  const firstConnection = new Promise((resolve) => (connected = resolve));
-  const server = createServer((socket) => {
-    sockets.push(socket);
-    connected();
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {
-    url: `http://127.0.0.1:${server.address().port}/registry/`,
-    firstConnection,
-    stop: () => {
-      for (const socket of sockets) socket.destroy();
-      server.close();
-    },
-  };
 }
 
 describe('close with a formatter download in flight', () => {

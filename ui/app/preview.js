@@ -1,16 +1,17 @@
 // The read-only preview pane and the action row of structured records.
 import { button, el, icon } from './dom.js';
 import { editableSource, format, isStructured } from './documents.js';
+import { formatDocument } from './format-action.js';
 import { renderMetadata } from './inspector.js';
 import { mdProjection } from './md-projection.js';
 import { patchArticle } from './patch-article.js';
 import { requestRender } from './render-request.js';
 import { previewCharacters, shell } from './state.js';
 import { flash } from './toast.js';
+import { tokenRuns } from './tokens.js';
 import { view } from './view.js';
 
 const cutNote = '预览显示前 24,000 个字符。';
-const rolePattern = /^code-[a-z-]+$/;
 
 // Rebuilds the preview of `doc` inside the pane `scroll`, then the inspector
 // with the headings it found.
@@ -70,34 +71,26 @@ async function structuredProjection(doc, source, type, scroll) {
 
 function renderStructured(projection, paper) {
   if (projection.error) paper.append(el('p', 'format-diagnostic', projection.error));
+  const text = typeof projection.text === 'string' ? projection.text : '';
   const code = el('code');
   let end = 0;
-  for (const token of Array.isArray(projection.tokens) ? projection.tokens : []) {
-    if (!drawable(token, end, projection.text.length)) continue;
-    code.append(projection.text.slice(end, token.index), el('span', token.role, token.value));
+  for (const token of tokenRuns(projection.tokens, text.length)) {
+    // One that overlaps the run before it is left out.
+    if (token.index < end) continue;
+    code.append(text.slice(end, token.index), el('span', token.role, token.value));
     end = token.index + token.value.length;
   }
-  code.append(projection.text.slice(end));
+  code.append(text.slice(end));
   const pre = el('pre');
   pre.append(code);
   paper.append(pre);
   if (projection.truncated) paper.append(el('p', 'empty', cutNote));
 }
 
-// Tokens come from a worker: one that is malformed, out of order or overlaps
-// the one before is left out rather than stopping the pane.
-function drawable({ index, value, role }, end, length) {
-  return typeof value === 'string' && value !== '' && Number.isInteger(index) && index >= end
-    && index + value.length <= length && typeof role === 'string' && rolePattern.test(role);
-}
-
 // The format and copy actions shown above a structured record.
 export function structuredActions(doc) {
   const row = el('div', 'structured-actions');
-  // The format action comes with the formatter plugin; until then the button
-  // stays disabled, as every structured record reads as plain text.
-  const formatButton = el('button', 'structured-action', '格式化');
-  formatButton.type = 'button';
+  const formatButton = button('格式化', () => formatDocument(doc), 'structured-action');
   formatButton.title = '格式化源码 · ⇧⌘F';
   const copyButton = button('复制全文', () => copyWhole(doc), 'structured-action');
   copyButton.title = '复制当前完整源码';

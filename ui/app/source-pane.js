@@ -4,6 +4,7 @@ import { el } from './dom.js';
 import { format, isStructured } from './documents.js';
 import { onDocumentEdit } from './edit.js';
 import { previewCharacters } from './state.js';
+import { tokenRuns } from './tokens.js';
 import { previewDelay, view } from './view.js';
 
 // `scroll` is the preview pane shown beside the editor, if any.
@@ -60,8 +61,8 @@ export async function refreshEditablePreview(doc, preview, editor) {
   }
   if (!current()) return;
   showDiagnostic(preview, projection?.error);
-  const colour = projection && !projection.error && source.startsWith(projection.text);
-  editor.showTokens(colour ? projection.tokens : []);
+  const colour = projection && !projection.error && typeof projection.text === 'string' && source.startsWith(projection.text);
+  editor.showTokens(colour ? tokenRuns(projection.tokens, source.length) : []);
 }
 
 function showDiagnostic(preview, text) {

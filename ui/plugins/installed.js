@@ -1,9 +1,8 @@
 // Whether the formatter package is there: asked of the host in desktop mode,
 // of the browser cache otherwise.
+import { browserCacheKey } from './browser-package.js';
 import { rememberSlot } from './preferences.js';
 import { formatSlot } from './slots.js';
-
-const browserCacheKey = () => `vessa-markdown-formatter-sha${formatSlot.descriptor.sha256}`;
 
 async function packagePresent() {
   // The bridge loads after this script, so it is looked up only now.
