@@ -128,6 +128,23 @@ describe('find in each editor kind', () => {
   });
 });
 
+describe('find with an input method', () => {
+  test('syllables still being composed are not searched for; the composed text is', async () => {
+    const { page } = await freshPage();
+    await openText(page, 'notes.md', 'an 岸', null);
+    await page.keyboard.press('Control+f');
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Input.imeSetComposition', { text: 'an', selectionStart: 2, selectionEnd: 2 });
+    assert.equal(await marked(page), '|an 岸');
+    assert.equal((await panel(page)).status, '');
+    await cdp.send('Input.insertText', { text: '岸' });
+    assert.equal(await marked(page), 'an [岸]');
+    assert.equal((await panel(page)).status, '第 1 / 1 个');
+    await cdp.detach();
+    await page.close();
+  });
+});
+
 describe('find options', () => {
   const text = 'Cat cat concat CAT\nc.t cot';
   // Options, query, the first match selected from the start, the status.

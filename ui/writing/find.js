@@ -120,7 +120,13 @@ class FindPanel {
       this.replaceRow,
     ]);
     this.replaceRow.hidden = true;
-    for (const input of [this.findField, this.replaceField]) input.addEventListener('input', () => this.commit());
+    // An input method's unfinished syllables are no query yet.
+    for (const input of [this.findField, this.replaceField]) {
+      input.addEventListener('input', (event) => {
+        if (!event.isComposing) this.commit();
+      });
+      input.addEventListener('compositionend', () => this.commit());
+    }
     for (const box of [caseBox, wordBox, regexpBox]) box.addEventListener('change', () => this.commit());
     this.dom.addEventListener('keydown', (event) => this.keydown(event));
     panels.set(view, this);
