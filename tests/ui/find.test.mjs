@@ -241,10 +241,11 @@ describe('replace', () => {
 });
 
 describe('find in hidden Markdown syntax', () => {
-  test('a match inside hidden syntax is selected, its line shown as source and scrolled into view', async () => {
+  test('a match inside hidden syntax or a table is selected, shown as source and scrolled into view', async () => {
     const { page, problems } = await freshPage();
     const filler = Array.from({ length: 150 }, (_, index) => `第 ${index + 1} 段。`).join('\n\n');
-    await openText(page, 'notes.md', `${filler}\n\n普通文字 **粗体** 和 [链接](https://example.com/page) 结尾`, null);
+    const table = '| 港口 | 时间 |\n| --- | --- |\n| 北港 | 630 |';
+    await openText(page, 'notes.md', `${table}\n\n${filler}\n\n普通文字 **粗体** 和 [链接](https://example.com/page) 结尾`, null);
     const line = () => page.evaluate(() => {
       const view = document.querySelector('#content .cm-content').cmTile.root.view;
       const { doc } = view.state;
@@ -260,6 +261,17 @@ describe('find in hidden Markdown syntax', () => {
         inView: Boolean(box && box.top >= scroller.top && box.bottom <= scroller.bottom),
       };
     });
+    // A match in a table: the table shows as its text while find is open.
+    const grids = () => page.evaluate(() => document.querySelectorAll('#content .cm-content .md-grid').length);
+    assert.equal(await grids(), 1);
+    await page.keyboard.press('Control+f');
+    await page.keyboard.type('北港');
+    assert.equal(await marked(page).then((text) => text.startsWith('| 港口 | 时间 |\n| --- | --- |\n| [北港] | 630 |')), true);
+    await page.waitForFunction(() => document.querySelector('.cm-searchMatch-selected')?.textContent === '北港');
+    assert.equal(await grids(), 0);
+    await page.keyboard.press('Escape');
+    assert.equal(await grids(), 1, 'closed, the table is a grid again');
+
     await page.keyboard.press('Control+f');
     const cases = [
       ['**粗', '普通文字 **粗体** 和 [链接](https://example.com/page) 结尾', '**粗'],
