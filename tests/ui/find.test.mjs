@@ -128,6 +128,22 @@ describe('find in each editor kind', () => {
   });
 });
 
+describe('the match count', () => {
+  test('counts up to 1000 and reads "1000+" past that', async () => {
+    const { page } = await freshPage();
+    await openText(page, 'notes.md', 'x '.repeat(1001), null);
+    await page.keyboard.press('Control+f');
+    const cases = [['x x', '第 1 / 500 个'], ['x', '第 1 / 1000+ 个']];
+    for (const [query, status] of cases) {
+      await page.fill('.find-panel input[name="search"]', query);
+      assert.equal((await panel(page)).status, status, query);
+    }
+    await page.keyboard.press('Shift+Enter');
+    assert.equal((await panel(page)).status, '共 1000+ 个', 'the last match lies past the count');
+    await page.close();
+  });
+});
+
 describe('find with an input method', () => {
   test('syllables still being composed are not searched for; the composed text is', async () => {
     const { page } = await freshPage();

@@ -55,18 +55,20 @@ function firstMatch(state, query, from) {
   return null;
 }
 
-// The match count and the position of the selected match among them.
+// The match count ("1000+" past the limit) and the position of the selected
+// match among them, 0 when it is not one of them.
 function countMatches(state, query) {
   const { from, to } = state.selection.main;
   let count = 0;
   let current = 0;
   const cursor = query.getCursor(state);
-  for (let next = cursor.next(); !next.done && count < countLimit; next = cursor.next()) {
+  for (let next = cursor.next(); !next.done; next = cursor.next()) {
     if (next.value.to === next.value.from) continue;
+    if (count === countLimit) return { count: `${countLimit}+`, current };
     count += 1;
     if (next.value.from === from && next.value.to === to) current = count;
   }
-  return { count, current };
+  return { count: String(count), current };
 }
 
 const sameSearch = (a, b) => a.search === b.search && a.caseSensitive === b.caseSensitive
@@ -217,7 +219,7 @@ class FindPanel {
       missing = true;
     } else if (valid) {
       const { count, current } = countMatches(state, this.query);
-      missing = !count;
+      missing = count === '0';
       if (missing) status = state.phrase('No results');
       else if (current) status = state.phrase('$1 of $2', current, count);
       else status = state.phrase('$ matches', count);
