@@ -1,6 +1,6 @@
 // The writing surface in the real window: a file opened through the panel
-// reads as a page (heading marks hidden, the table drawn as a grid), and a
-// cell edited with real keys lands in the saved file.
+// reads as a page (heading marks hidden, the table drawn as a grid), a cell
+// edited with real keys lands in the saved file, and CJK headings are bold.
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -52,5 +52,38 @@ describe('the writing surface in the desktop app', () => {
       const toast = document.getElementById('toast');
       return !toast.hidden && toast.textContent === '已保存 voyage.md' ? true : null;`);
     assert.equal(readFileSync(path, 'utf8'), '# 航行记录\n\n| 港口 | 时间 |\n| --- | :-: |\n| 北港 | 715 |\n');
+  });
+
+  // A heading line with the editor's own rules, its text drawn in the font
+  // the window resolves for it at 600 and at 400: through the heading's
+  // stack the window has to reach a CJK face that is really bold.
+  test('a CJK heading at weight 600 is drawn bold', async () => {
+    const drawn = await context.session.execute(`
+      const editor = document.createElement('div');
+      editor.className = 'cm-editor';
+      const line = document.createElement('div');
+      line.className = 'cm-line wm-heading wm-heading-2';
+      line.textContent = '航行记录与归途';
+      editor.append(line);
+      document.body.append(editor);
+      const style = getComputedStyle(line);
+      const ink = (weight) => {
+        const canvas = document.createElement('canvas');
+        canvas.width = 400;
+        canvas.height = 60;
+        const context = canvas.getContext('2d');
+        context.font = weight + ' ' + style.fontSize + ' ' + style.fontFamily;
+        context.fillText(line.textContent, 0, 40);
+        const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
+        let covered = 0;
+        for (let at = 3; at < data.length; at += 4) covered += data[at];
+        return covered / 255;
+      };
+      const result = { weight: style.fontWeight, bold: ink(style.fontWeight), regular: ink(400) };
+      editor.remove();
+      return result;`);
+    assert.equal(drawn.weight, '600');
+    assert.ok(drawn.regular > 0, 'the regular text leaves ink');
+    assert.ok(drawn.bold > drawn.regular * 1.2, `ink at 600: ${drawn.bold}, at 400: ${drawn.regular}`);
   });
 });

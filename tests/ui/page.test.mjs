@@ -291,10 +291,13 @@ describe('served page', () => {
     assert.deepEqual(
       Object.fromEntries(Object.entries(versions).filter(([name]) => /^@(codemirror|lezer)\//.test(name))),
       {
-        '@codemirror/commands': '6.11.1', '@codemirror/language': '6.13.1', '@codemirror/state': '6.7.6',
-        '@codemirror/view': '6.43.15', '@lezer/common': '1.5.5', '@lezer/highlight': '1.2.5', '@lezer/markdown': '1.8.1',
+        '@codemirror/commands': '6.11.1', '@codemirror/language': '6.13.1', '@codemirror/search': '6.7.3',
+        '@codemirror/state': '6.7.6', '@codemirror/view': '6.43.15', '@lezer/common': '1.5.5', '@lezer/highlight': '1.2.5',
+        '@lezer/markdown': '1.8.1',
       },
     );
+    // The search package's own dependency is bundled with it.
+    assert.equal(versions.crelt, '1.0.7');
     for (const [, name, , firstLine] of headings) assert.match(firstLine, /license|copyright/i, name);
   });
 

@@ -200,6 +200,192 @@ describe('style sheet', () => {
     }
   });
 
+  test('sizes the dialog by its class', async () => {
+    const measure = (className) => page.evaluate(async (className) => {
+      document.getElementById('workspace').className = 'workspace sidebar-off outline-off';
+      const panel = document.getElementById('panel');
+      panel.className = className;
+      panel.showModal();
+      panel.getAnimations().forEach((animation) => animation.finish());
+      const box = panel.getBoundingClientRect();
+      panel.close();
+      panel.className = '';
+      return { width: Math.round(box.width), top: Math.round(box.top) };
+    }, className);
+    // At 800 px high, 14dvh is 112 px: within the command panel's clamp.
+    const cases = [
+      [1280, 'command-panel', 470, 112],
+      [1280, 'export-panel', 540, null],
+      [1280, 'table-size-panel', 326, null],
+      [1280, 'plugin-center', 1000, null],
+      [1280, '', 430, null],
+      [600, 'plugin-center', 568, null],
+      [600, 'export-panel', 540, null],
+    ];
+    for (const [viewport, className, width, top] of cases) {
+      await resize(viewport, 800);
+      const box = await measure(className);
+      assert.equal(box.width, width, `${className || 'default'} at ${viewport} px`);
+      if (top !== null) assert.equal(box.top, top, `${className} top`);
+    }
+  });
+
+  test('reduced motion leaves nothing animated, the dialog backdrop included, and no press shrink', async () => {
+    const moving = () => page.evaluate(() => {
+      const panel = document.getElementById('panel');
+      panel.showModal();
+      const found = [];
+      for (const node of [document.documentElement, ...document.querySelectorAll('*')]) {
+        for (const pseudo of [null, '::before', '::after', '::backdrop']) {
+          const style = getComputedStyle(node, pseudo);
+          const transition = style.transitionDuration.split(',').some((duration) => parseFloat(duration) > 0);
+          if (transition || style.animationName !== 'none') found.push(`${node.localName}#${node.id}${pseudo ?? ''}`);
+        }
+      }
+      panel.close();
+      return found;
+    });
+    const pressed = async () => {
+      const box = await page.locator('#new-button').boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await page.mouse.down();
+      const transform = await page.evaluate(() => {
+        const node = document.getElementById('new-button');
+        node.getAnimations().forEach((animation) => animation.finish());
+        return getComputedStyle(node).transform;
+      });
+      await page.mouse.up();
+      return transform;
+    };
+    assert.ok((await moving()).includes('dialog#panel::backdrop'));
+    assert.notEqual(await pressed(), 'none');
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    assert.deepEqual(await moving(), []);
+    assert.equal(await pressed(), 'none');
+  });
+
+  test('overlays turn opaque when reduced transparency is preferred', async () => {
+    const overlays = () => page.evaluate(() => ['.toolbar-menu-items', '.export-popover'].map((selector) => {
+      const style = getComputedStyle(document.querySelector(selector));
+      return [style.backgroundColor, style.backdropFilter];
+    }));
+    const translucent = await overlays();
+    for (const [background, filter] of translucent) {
+      assert.match(background, /\/ 0\.85\)$|, 0\.85\)$/, background);
+      assert.equal(filter, 'blur(20px)');
+    }
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-reduced-transparency', value: 'reduce' }] });
+    try {
+      assert.deepEqual(await overlays(), [['rgb(248, 246, 242)', 'none'], ['rgb(248, 246, 242)', 'none']]);
+    } finally {
+      await cdp.send('Emulation.setEmulatedMedia', { features: [] });
+      await cdp.detach();
+    }
+  });
+
+  test('a focused button shows the selection colour and an underline, whatever its own state', async () => {
+    await setUp();
+    await page.evaluate(() => document.querySelector('#toolbar-menu').setAttribute('open', ''));
+    // Focus from the keyboard, as the ring is only drawn then; the pointer
+    // rests on the text, so no hover colour mixes in.
+    await page.mouse.move(700, 500);
+    await page.keyboard.press('Shift');
+    const missing = await page.evaluate(() => {
+      const selection = getComputedStyle(document.body).getPropertyValue('--selection').trim();
+      const probe = document.createElement('span');
+      probe.style.color = selection;
+      document.body.append(probe);
+      const expected = getComputedStyle(probe).color;
+      probe.remove();
+      const found = [];
+      let checked = 0;
+      for (const node of document.querySelectorAll('button, summary')) {
+        const box = node.getBoundingClientRect();
+        if (!box.width || node.closest('[inert]') || getComputedStyle(node).visibility === 'hidden') continue;
+        node.focus();
+        if (document.activeElement !== node) continue;
+        node.getAnimations().forEach((animation) => animation.finish());
+        const style = getComputedStyle(node);
+        checked += 1;
+        if (style.backgroundColor !== expected || style.textDecorationLine !== 'underline') {
+          found.push(`${node.id || node.className}: ${style.backgroundColor} ${style.textDecorationLine}`);
+        }
+      }
+      document.activeElement.blur();
+      document.querySelector('#toolbar-menu').removeAttribute('open');
+      return { checked, found };
+    });
+    assert.ok(missing.checked >= 15, `checked ${missing.checked} buttons`);
+    assert.deepEqual(missing.found, []);
+  });
+
+  test('the dark theme recolours every drawn element, the writing editor and its find panel included', async () => {
+    await page.evaluate(() => {
+      document.getElementById('new-button').click();
+      const view = document.querySelector('#content .cm-content').cmTile.root.view;
+      const text = '# 标题\n\n::: highlight mint\n重点 **粗体** `code`\n:::\n\n| 甲 | 乙 |\n| --- | --- |\n| 1 | 2 |\n\n'
+        + '```\ncode\n```\n\n> 引用\n\n[链接](x) 重点\n\n---\n';
+      view.dispatch({ changes: { from: 0, insert: text } });
+      view.focus();
+    });
+    await page.keyboard.press('Control+f');
+    await page.keyboard.type('重点');
+    // Colours of every drawn element, keyed by its place in the document.
+    const colours = () => page.evaluate(() => [...document.querySelectorAll('body *')].map((node, index) => {
+      const box = node.getBoundingClientRect();
+      if (!box.width || !box.height) return null;
+      node.getAnimations().forEach((animation) => animation.finish());
+      const style = getComputedStyle(node);
+      return [index, `${node.localName}.${node.getAttribute('class') ?? ''}`, style.backgroundColor, style.color];
+    }).filter(Boolean));
+    const light = await colours();
+    await setUp({ theme: 'dark' });
+    const dark = new Map((await colours()).map(([index, ...rest]) => [index, rest]));
+    const kept = [];
+    for (const [index, name, background, colour] of light) {
+      const [, darkBackground, darkColour] = dark.get(index) ?? [];
+      if (background !== 'rgba(0, 0, 0, 0)' && background === darkBackground) kept.push(`${name} background ${background}`);
+      if (colour === darkColour) kept.push(`${name} colour ${colour}`);
+    }
+    assert.ok(light.some(([, name]) => name.includes('find-panel')), 'the find panel is drawn');
+    assert.ok(light.some(([, name]) => name.includes('cm-searchMatch')), 'matches are marked');
+    assert.ok(light.some(([, name]) => name.includes('wm-callout')), 'the highlight block is drawn');
+    assert.ok(light.some(([, name]) => name.startsWith('td')), 'the table grid is drawn');
+    assert.deepEqual(kept, []);
+    await page.keyboard.press('Escape');
+  });
+
+  test('CJK headings at weight 600 are drawn from the bold face of the Noto CJK fonts', async () => {
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('DOM.enable');
+    await cdp.send('CSS.enable');
+    // The face the engine drew a node's text with, and the weight asked for.
+    const face = async (selector) => {
+      const { root } = await cdp.send('DOM.getDocument', { depth: 0 });
+      const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+      assert.ok(nodeId, selector);
+      const { fonts } = await cdp.send('CSS.getPlatformFontsForNode', { nodeId });
+      const weight = await page.evaluate((selector) => getComputedStyle(document.querySelector(selector)).fontWeight, selector);
+      return [weight, fonts.map((font) => font.postScriptName)];
+    };
+    try {
+      await page.click('#files .file[title="雾散之前.md"]');
+      await page.waitForSelector('#content .cm-line.wm-heading-1');
+      assert.deepEqual(await face('#content .cm-line.wm-heading-1'), ['600', ['NotoSerifCJKsc-Bold']]);
+      assert.deepEqual(await face('#content .cm-line.wm-heading-2'), ['600', ['NotoSerifCJKsc-Bold']]);
+      // The same text outside a heading takes the regular face.
+      const body = await face('#content .cm-line:not(.wm-heading)');
+      assert.ok(body[1].includes('NotoSansCJKsc-Regular'), body[1].join());
+      await page.click('#modes [data-mode="split"]');
+      await page.waitForSelector('.paper-scroll .paper h2');
+      assert.deepEqual(await face('.paper-scroll .paper h2'), ['600', ['NotoSerifCJKsc-Bold']]);
+      await page.click('#modes [data-mode="write"]');
+    } finally {
+      await cdp.detach();
+    }
+  });
+
   test('switches transitions off when reduced motion is preferred', async () => {
     const durations = () => page.evaluate(() => [
       getComputedStyle(document.getElementById('new-button')).transitionDuration.split(',')[0],

@@ -3,6 +3,7 @@
 // syntax. Marks and replacements are collected as found; each line's classes
 // are gathered in an ordered set and become one line decoration at the end.
 import { syntaxTree } from '@codemirror/language';
+import { searchPanelOpen } from '@codemirror/search';
 import { Decoration } from '@codemirror/view';
 import { linePass } from './line-pass.js';
 import { treePass } from './tree-pass.js';
@@ -55,12 +56,19 @@ class DecorationBuilder {
     const focused = view.hasFocus;
     this.cursors = focused ? state.selection.ranges.filter((range) => range.empty).map((range) => range.head) : [];
     this.cursorLine = focused ? state.doc.lineAt(state.selection.main.head).from : -1;
+    // While find is open, the lines of the selected match show their syntax,
+    // also while the focus is in the find field.
+    const { main } = state.selection;
+    this.match = searchPanelOpen(state) && !main.empty
+      ? { from: state.doc.lineAt(main.from).from, to: state.doc.lineAt(main.to).to }
+      : null;
     this.ranges = [];
     this.lines = new Map();
   }
 
   active(from, to) {
-    return this.cursors.some((head) => head >= from && head < to);
+    return this.cursors.some((head) => head >= from && head < to)
+      || (this.match !== null && this.match.from <= to && this.match.to >= from);
   }
 
   mark(decoration, from, to) {

@@ -1,6 +1,7 @@
 // The editor handle: the operations the shell may call on a mounted editor.
 import { isolateHistory } from '@codemirror/commands';
 import { EditorView } from '@codemirror/view';
+import { openFind } from './find.js';
 import { focusView } from './focus.js';
 import { outlineTargetEffect } from './outline-target.js';
 import { refreshEffect } from './refresh.js';
@@ -14,6 +15,10 @@ export function editorHandle(view, textOnly) {
   return {
     focus() {
       focusView(view);
+    },
+    // Opens find, with the replace row when asked; false if it could not.
+    find(withReplace = false) {
+      return openFind(view, withReplace);
     },
     position() {
       return view.state.selection.main.head;

@@ -3,6 +3,7 @@
 // composes they are only mapped, so the text under composition is left
 // alone; the refresh after composition end rebuilds them.
 import { syntaxTree } from '@codemirror/language';
+import { searchPanelOpen } from '@codemirror/search';
 import { ViewPlugin } from '@codemirror/view';
 import { buildDecorations } from './decorations.js';
 import { refreshEffect } from './refresh.js';
@@ -11,10 +12,12 @@ function refreshed(update) {
   return update.transactions.some((tr) => tr.effects.some((effect) => effect.is(refreshEffect)));
 }
 
-// A new tree means the background parser made progress.
+// A new tree means the background parser made progress; the find panel
+// decides whether a selected match shows its syntax.
 function needsRebuild(update) {
   return update.docChanged || update.selectionSet || update.viewportChanged || update.focusChanged
-    || syntaxTree(update.state) !== syntaxTree(update.startState) || refreshed(update);
+    || syntaxTree(update.state) !== syntaxTree(update.startState) || refreshed(update)
+    || searchPanelOpen(update.state) !== searchPanelOpen(update.startState);
 }
 
 // `media` is the document's attachment map, read at every rebuild.

@@ -7,6 +7,7 @@ import { EditorView, keymap } from '@codemirror/view';
 import { catchUp } from './catch-up.js';
 import { compositionEnd } from './composition.js';
 import { continueMarkup } from './continue-markup.js';
+import { findAndReplace } from './find.js';
 import { editorHandle } from './handle.js';
 import { changeListener, listenerSlot } from './listener.js';
 import { livePreview } from './live-preview.js';
@@ -45,6 +46,7 @@ function freshState(source, textOnly, media, listener) {
       kindExtensions(textOnly, media),
       outlineTarget,
       history(),
+      findAndReplace,
       keymap.of([...historyKeymap, ...defaultKeymap]),
       compositionEnd,
       listenerSlot.of(listener),

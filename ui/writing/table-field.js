@@ -2,6 +2,7 @@
 // grid's changes back over the table's text.
 import { isolateHistory, redo, undo } from '@codemirror/commands';
 import { syntaxTree } from '@codemirror/language';
+import { searchPanelOpen } from '@codemirror/search';
 import { StateField } from '@codemirror/state';
 import { Decoration, EditorView, WidgetType } from '@codemirror/view';
 import { Tree } from '@lezer/common';
@@ -133,13 +134,25 @@ function findTables(tree, offset, found) {
   return found;
 }
 
+// While find is open, the table holding the selected match stays text, so
+// the match is seen where it is.
+function revealedMatch(state) {
+  const { main } = state.selection;
+  return searchPanelOpen(state) && !main.empty ? main : null;
+}
+
+function sameMatch(a, b) {
+  return a === b || (a !== null && b !== null && a.from === b.from && a.to === b.to);
+}
+
 // `known` maps the table texts of the previous build to their decorations
 // (or null), so unchanged tables are not read again.
 function buildTables(state, known) {
   const byText = new Map();
   const ranges = [];
+  const match = revealedMatch(state);
   for (const { from, to } of findTables(syntaxTree(state), 0, [])) {
-    if (to - from > maxTableLength) continue;
+    if (to - from > maxTableLength || (match && match.from < to && match.to > from)) continue;
     const text = state.doc.sliceString(from, to);
     if (!byText.has(text)) byText.set(text, known.has(text) ? known.get(text) : tableDecoration(state, from, text));
     const decoration = byText.get(text);
@@ -151,7 +164,8 @@ function buildTables(state, known) {
 export const tableField = StateField.define({
   create: (state) => buildTables(state, new Map()),
   update(value, tr) {
-    if (!tr.docChanged && syntaxTree(tr.state) === syntaxTree(tr.startState)) return value;
+    if (!tr.docChanged && syntaxTree(tr.state) === syntaxTree(tr.startState)
+      && sameMatch(revealedMatch(tr.state), revealedMatch(tr.startState))) return value;
     return buildTables(tr.state, value.byText);
   },
   provide: (field) => EditorView.decorations.from(field, (value) => value.decorations),
