@@ -385,6 +385,28 @@ describe('export popover in the browser', () => {
     assert.deepEqual(problems, []);
   });
 
+  test('a plugin change while generating cancels the runner\'s job: the status says so and the controls come back', async () => {
+    await fresh();
+    const held = await holdWriter('export/pdf.js', 'VessaWritePDF');
+    await openExport();
+    await action();
+    await held.requested;
+    // Any change of the plugin's settings counts, as a toggle in the plugin centre does.
+    await page.evaluate(() => VessaPlugins.configure('pdf', { enabled: true }));
+    await releaseCancelled(held, 'export/pdf.js');
+    await page.waitForFunction(() => !document.querySelector('#export-body .export-actions button').disabled);
+    assert.equal(await isOpen(), true);
+    assert.deepEqual(await shown(), {
+      options: [['pdf', 'true', false], ['docx', 'false', false]],
+      fileName: '雾散之前.pdf',
+      note: '固定版式 · 页面为图像',
+      status: '导出已取消',
+      action: ['生成 PDF', false],
+    });
+    assert.match((await generate()).status, /^已生成 · /);
+    assert.deepEqual(problems, []);
+  });
+
   test('without the popover interface the same content opens in the dialog, whose closing cancels the job', async () => {
     // An engine without popovers: no methods, and the button's target is inert.
     await fresh(null, () => {
