@@ -6,7 +6,9 @@ import { wireDroppedMedia } from './dropped-media.js';
 import { wireFileActions } from './file-actions.js';
 import { createDraft, importFiles, openFiles, saveLabel } from './files.js';
 import { startHandedFiles, wireHandedFiles } from './handed-files.js';
+import { wireGlobalKeys } from './keys.js';
 import { showFirstView, showLayouts } from './layouts.js';
+import { wireMoreMenu } from './more-menu.js';
 import { showCommands } from './palette.js';
 import { showPlugins } from './plugin-center.js';
 import { wireRecovery } from './recovery-close.js';
@@ -44,6 +46,8 @@ fileInput.addEventListener('change', () => {
 });
 
 wireSlashMenu();
+wireGlobalKeys();
+wireMoreMenu();
 wireViewControls();
 wireFileActions();
 wireRecovery();
