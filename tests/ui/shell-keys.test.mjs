@@ -1,6 +1,6 @@
 // The shell's command layer in the served page: layouts and the "variant"
-// address parameter, the theme switch, the "more" menu, Escape and the
-// global keys.
+// address parameter, the theme switch, the "more" menu, Escape, the global
+// keys and the shortcut labels.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { icons } from '../../ui/app/icons.js';
@@ -280,4 +280,30 @@ describe('global keys', () => {
     assert.deepEqual(problems, []);
     await page.close();
   });
+});
+
+describe('shortcut labels', () => {
+  // Chromium on macOS, as far as the page can tell.
+  function onMac() {
+    Object.defineProperty(Navigator.prototype, 'platform', { get: () => 'MacIntel' });
+    Object.defineProperty(Navigator.prototype, 'userAgentData', { get: () => ({ platform: 'macOS' }) });
+  }
+
+  const platforms = [
+    ['Linux', undefined, { command: '命令面板 · Ctrl+K', hint: 'Ctrl+K', format: '格式化源码 · Ctrl+Shift+F' }],
+    ['macOS', onMac, { command: '命令面板 · ⌘K', hint: '⌘ K', format: '格式化源码 · ⇧⌘F' }],
+  ];
+  for (const [name, init, expected] of platforms) {
+    test(`follow the platform: ${name}`, async () => {
+      const { page, problems } = await freshPage(undefined, init);
+      await page.click('#files .file[title="接口样例.json"]');
+      assert.deepEqual(await page.evaluate(() => ({
+        command: document.getElementById('command-button').title,
+        hint: document.querySelector('#quick-open kbd').textContent,
+        format: document.querySelector('#structured-tools .structured-action').title,
+      })), expected);
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
 });

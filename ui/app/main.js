@@ -14,6 +14,7 @@ import { showPlugins } from './plugin-center.js';
 import { wireRecovery } from './recovery-close.js';
 import { restoreWorkspace } from './recovery-restore.js';
 import { createSamples } from './samples.js';
+import { showShortcutLabels } from './shortcut-labels.js';
 import { wireSlashMenu } from './slash.js';
 import { shell } from './state.js';
 import { toggleTheme } from './theme.js';
@@ -22,6 +23,7 @@ import { startCheckpoints } from './workspace-handover.js';
 import { claimWorkspace } from './workspace-owner.js';
 
 for (const node of document.querySelectorAll('[data-icon]')) paintIcon(node, node.dataset.icon);
+showShortcutLabels();
 
 createSamples();
 document.getElementById('save-label').textContent = saveLabel;

@@ -5,6 +5,7 @@ import { renderMetadata } from './inspector.js';
 import { mdProjection } from './md-projection.js';
 import { patchArticle } from './patch-article.js';
 import { requestRender } from './render-request.js';
+import { shortcut } from './shortcut-labels.js';
 import { previewCharacters, shell } from './state.js';
 import { flash } from './toast.js';
 import { view } from './view.js';
@@ -98,7 +99,7 @@ export function structuredActions(doc) {
   // stays disabled, as every structured record reads as plain text.
   const formatButton = el('button', 'structured-action', '格式化');
   formatButton.type = 'button';
-  formatButton.title = '格式化源码 · ⇧⌘F';
+  formatButton.title = `格式化源码 · ${shortcut('F', true)}`;
   const copyButton = button('复制全文', () => copyWhole(doc), 'structured-action');
   copyButton.title = '复制当前完整源码';
   formatButton.prepend(icon('format'));
