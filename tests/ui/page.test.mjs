@@ -73,7 +73,7 @@ const attributes = [
   ['#sidebar-toggle', { 'aria-label': '文件侧栏', title: '文件侧栏', 'aria-controls': 'library', 'aria-expanded': 'true' }],
   ['#document-switch', { 'aria-label': '切换文档' }],
   ['#dirty', { 'aria-label': '未保存', hidden: '' }],
-  ['#command-button', { 'aria-label': '命令面板', title: '命令面板 · Ctrl+K' }],
+  ['#command-button', { 'aria-label': '命令面板', title: '命令面板 · ⌘K' }],
   ['#modes', { role: 'group', 'aria-label': '编辑视图' }],
   ['#outline-toggle', { 'aria-label': '大纲与文件信息', title: '大纲与文件信息', 'aria-controls': 'inspector', 'aria-expanded': 'false' }],
   ['#insert-button', { 'aria-label': '插入附件', title: '插入附件' }],

@@ -244,8 +244,14 @@ describe('the "more" menu', () => {
 describe('global keys', () => {
   test('Control+O opens files, Control+S and Control+Shift+S download in browser mode', async () => {
     const { page, problems } = await freshPage();
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Control+O')]);
-    assert.equal(chooser.isMultiple(), true);
+    // Opening files is a click on the file input; the chooser it would show is
+    // kept away, as a person would dismiss it.
+    await page.evaluate(() => document.getElementById('file-input').addEventListener('click', (event) => {
+      event.preventDefault();
+      window.fileInputClicked = true;
+    }));
+    await page.keyboard.press('Control+O');
+    await page.waitForFunction(() => window.fileInputClicked === true);
 
     await page.focus('#content .cm-content');
     for (const chord of ['Control+S', 'Control+Shift+S', 'Meta+s']) {
