@@ -35,8 +35,8 @@ const samples = {
 };
 
 const commandLabels = [
-  '打开本地文件', '新建文档', '插件中心', '导出 PDF 或 DOCX', '下载源文件', '关闭文档', '插入附件', '工作台布局', '压缩副本',
-  '打开大文件示例', '关于 Vessa Markdown',
+  '打开本地文件', '新建文档', '插件中心', '导出 PDF 或 DOCX', '下载源文件', '关闭文档', '插入附件', '查找', '查找与替换',
+  '工作台布局', '压缩副本', '打开大文件示例', '关于 Vessa Markdown',
 ];
 
 // What the user sees of the documents, read in one go.
@@ -314,8 +314,7 @@ describe('documents and tabs', () => {
     await fresh();
     const all = await palette('');
     assert.deepEqual(all.map(([label]) => label), [...commandLabels, ...Object.keys(samples)]);
-    assert.deepEqual(all.filter(([, disabled]) => !disabled).map(([label]) => label),
-      ['打开本地文件', '新建文档', '下载源文件', '关闭文档', '插入附件', '压缩副本', '打开大文件示例', ...Object.keys(samples)]);
+    assert.deepEqual(all.filter(([, disabled]) => disabled), []);
     assert.equal(await page.textContent('#dialog-title'), '快速打开与命令');
     assert.equal(await page.getAttribute('#panel', 'class'), 'command-panel');
     assert.equal(await page.evaluate(() => document.activeElement.matches('#panel input.field[type="search"]')), true);
@@ -323,7 +322,7 @@ describe('documents and tabs', () => {
     for (const [query, expected] of [
       ['md', [['雾散之前.md', false], ['试验笔记.md', false]]],
       ['  JSON ', [['接口样例.json', false]]],
-      ['导出', [['导出 PDF 或 DOCX', true]]],
+      ['导出', [['导出 PDF 或 DOCX', false]]],
       ['不存在', [['empty', '没有匹配的文件或命令']]],
     ]) {
       await page.click('.dialog-header button[aria-label="关闭"]');
@@ -349,7 +348,9 @@ describe('documents and tabs', () => {
     await palette('关闭文档');
     await page.keyboard.press('Enter');
     const enabled = (await palette('')).filter(([, disabled]) => !disabled).map(([label]) => label);
-    assert.deepEqual(enabled, ['打开本地文件', '新建文档', '打开大文件示例', ...Object.keys(samples)]);
+    assert.deepEqual(enabled, [
+      '打开本地文件', '新建文档', '插件中心', '工作台布局', '打开大文件示例', '关于 Vessa Markdown', ...Object.keys(samples),
+    ]);
   });
 
   test('drives the documents without page errors', async () => {

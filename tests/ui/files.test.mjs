@@ -53,9 +53,9 @@ describe('file flows in the browser', () => {
     await page.click(`#panel .dialog-choice:has-text("${label}")`);
   }
 
-  // The "more" menu's save item; the menu may still be open from the last use.
+  // The "more" menu's save item; choosing it closes the menu.
   const saveButton = async () => {
-    if (!(await page.evaluate(() => document.getElementById('toolbar-menu').open))) await page.click('#toolbar-menu summary');
+    await page.click('#toolbar-menu summary');
     await page.click('#save-button');
   };
 

@@ -114,7 +114,7 @@ const attributes = [
 const texts = [
   ['#modes [data-mode="write"]', '写作'], ['#modes [data-mode="source"]', '源码'], ['#modes [data-mode="split"]', '分栏'],
   ['#outline-toggle', '大纲与文件信息'], ['#insert-button', '插入附件'], ['#layout-button', '工作台布局'],
-  ['#theme-label', '深色外观'], ['#save-label', '下载源文件'], ['#about-button', '关于'], ['#quick-open', '快速打开⌘ K'],
+  ['#theme-label', '深色外观'], ['#save-label', '下载源文件'], ['#about-button', '关于'], ['#quick-open', '快速打开Ctrl+K'],
   ['#library .section-header', '文稿'], ['#plugins-button', '插件中心'], ['#inspector-title', '文档大纲'],
   ['#compression-button', '压缩副本'], ['#export-title', '导出文档'],
 ];

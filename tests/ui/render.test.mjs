@@ -105,7 +105,7 @@ describe('content for each record and mode', () => {
     const actions = await page.$$eval('#structured-tools .structured-actions > button', (nodes) =>
       nodes.map((node) => [node.textContent, node.title, node.disabled, node.querySelector('[data-icon]')?.dataset.icon]));
     assert.deepEqual(actions, [
-      ['格式化', '格式化源码 · ⇧⌘F', true, 'format'],
+      ['格式化', '格式化源码 · Ctrl+Shift+F', true, 'format'],
       ['复制全文', '复制当前完整源码', false, 'copy'],
     ]);
     assert.equal((await modeSwitch(page)).buttons[0][1], '预览');

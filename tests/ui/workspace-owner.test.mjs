@@ -95,7 +95,6 @@ describe('one tab owns the workspace', () => {
     await second.page.click('#toolbar-menu summary');
     const [download] = await Promise.all([second.page.waitForEvent('download'), second.page.click('#save-button')]);
     assert.equal(download.suggestedFilename(), '未命名-5.md');
-    await second.page.click('#toolbar-menu summary');
     await second.page.evaluate(() => {
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
       document.dispatchEvent(new Event('visibilitychange'));

@@ -6,6 +6,7 @@ import { renderMetadata } from './inspector.js';
 import { mdProjection } from './md-projection.js';
 import { patchArticle } from './patch-article.js';
 import { requestRender } from './render-request.js';
+import { shortcut } from './shortcut-labels.js';
 import { previewCharacters, shell } from './state.js';
 import { flash } from './toast.js';
 import { tokenRuns } from './tokens.js';
@@ -91,7 +92,7 @@ function renderStructured(projection, paper) {
 export function structuredActions(doc) {
   const row = el('div', 'structured-actions');
   const formatButton = button('格式化', () => formatDocument(doc), 'structured-action');
-  formatButton.title = '格式化源码 · ⇧⌘F';
+  formatButton.title = `格式化源码 · ${shortcut('F', true)}`;
   const copyButton = button('复制全文', () => copyWhole(doc), 'structured-action');
   copyButton.title = '复制当前完整源码';
   formatButton.prepend(icon('format'));

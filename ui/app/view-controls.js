@@ -3,6 +3,7 @@
 import { closeDrawers, toggleDrawer, updateColumns } from './columns.js';
 import { activeDoc } from './documents.js';
 import { refreshInspector } from './inspector.js';
+import { closeMenu } from './more-menu.js';
 import { render } from './render.js';
 import { scheduleSlash } from './slash.js';
 import { view } from './view.js';
@@ -52,7 +53,7 @@ function showScrollShadow(event) {
 
 // Narrow windows keep the view actions in the "more" menu, with their labels.
 function placeViewActions() {
-  document.getElementById('toolbar-menu').open = false;
+  closeMenu();
   const actions = document.getElementById('view-actions');
   if (view.mobile.matches) document.getElementById('toolbar-menu-items').prepend(actions);
   else document.getElementById('desktop-controls').append(actions);
