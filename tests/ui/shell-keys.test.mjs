@@ -288,6 +288,26 @@ describe('global keys', () => {
   });
 });
 
+describe('find keys from outside the editor', () => {
+  test('Control+F and Meta+F open find, Control+H and Alt+Meta+F find and replace, in the active editor', async () => {
+    const { page, problems } = await freshPage();
+    const panel = () => page.evaluate(() => {
+      const node = document.querySelector('#content .find-panel');
+      return node && { replace: !node.querySelector('.find-replace-row').hidden, focused: node.contains(document.activeElement) };
+    });
+    for (const [chord, replace] of [['Control+F', false], ['Meta+F', false], ['Control+H', true], ['Alt+Meta+F', true]]) {
+      await page.focus('#quick-open');
+      await page.keyboard.press(chord);
+      await page.waitForSelector('#content .find-panel');
+      assert.deepEqual(await panel(), { replace, focused: true }, chord);
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => !document.querySelector('#content .find-panel'));
+    }
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+});
+
 describe('shortcut labels', () => {
   // Chromium on macOS, as far as the page can tell.
   function onMac() {

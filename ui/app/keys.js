@@ -2,6 +2,7 @@
 import { closeDrawers } from './columns.js';
 import { activeDoc, isStructured } from './documents.js';
 import { openFiles } from './files.js';
+import { openFind, openReplace } from './find.js';
 import { dismissMenu, menuOpen } from './more-menu.js';
 import { showCommands } from './palette.js';
 import { formatDocument } from './plugin-center.js';
@@ -30,6 +31,14 @@ function onKey(event) {
   if (event.shiftKey && key === 'f' && doc && isStructured(doc)) {
     event.preventDefault();
     formatDocument(doc);
+    return;
+  }
+  // Inside an editor its own keymap opens find; these keys reach here from
+  // the rest of the page. ⌥⌘F is replace on macOS, Ctrl+H elsewhere.
+  if (doc && !event.shiftKey && (event.code === 'KeyF' || (event.code === 'KeyH' && event.ctrlKey))) {
+    event.preventDefault();
+    if (event.code === 'KeyH' || event.altKey) openReplace();
+    else openFind();
     return;
   }
   if (key !== 'k' && key !== 'o' && key !== 's') return;
