@@ -155,8 +155,10 @@ describe('plugin centre in browser mode', () => {
     await page.keyboard.press('Control+z');
     assert.equal(await shell.editorText(), '{"b":1}');
 
-    assert.equal(await shell.nextToast(() => shell.formatButton().click()), '已格式化 · 可撤销');
-    assert.equal(await shell.nextToast(() => shell.formatButton().click()), '格式已整齐');
+    // The same from the keyboard, in the editor.
+    await shell.focusEditor();
+    assert.equal(await shell.nextToast(() => page.keyboard.press('Control+Shift+F')), '已格式化 · 可撤销');
+    assert.equal(await shell.nextToast(() => page.keyboard.press('Control+Shift+F')), '格式已整齐');
     assert.equal(await shell.editorText(), '{\n  "b": 1\n}\n');
     // The tidy answer added no step: one undo goes back to the original text.
     await shell.focusEditor();
