@@ -7,6 +7,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, describe, test } from 'node:test';
+import { loadExportScripts } from './lib/export-scripts.mjs';
 import { useApp } from './lib/fixture.mjs';
 
 const audioBytes = Buffer.from(Array.from({ length: 2048 }, (_, i) => (i * 31 + 7) % 256));
@@ -18,15 +19,9 @@ describe('DOCX export in the desktop web view', () => {
   after(() => rmSync(scratch, { recursive: true, force: true }));
 
   test('a document with a picture and audio becomes a package the readers accept', async () => {
+    await loadExportScripts(context.session, ['content', 'docx']);
     const result = await context.session.executeAsync(`
       const [source, audio, done] = arguments;
-      const load = (src) => new Promise((resolve, reject) => {
-        const script = document.createElement('script');
-        script.src = src;
-        script.onload = resolve;
-        script.onerror = () => reject(new Error('cannot load ' + src));
-        document.head.append(script);
-      });
       const picture = () => new Promise((resolve) => {
         const canvas = document.createElement('canvas');
         canvas.width = 1600;
@@ -37,7 +32,6 @@ describe('DOCX export in the desktop web view', () => {
         canvas.toBlob(resolve, 'image/png');
       });
       (async () => {
-        await Promise.all([load('export/content.js'), load('export/docx.js')]);
         const audioFile = new File([Uint8Array.from(atob(audio), (c) => c.charCodeAt(0))], 'r.mp3', { type: 'audio/mpeg' });
         const media = new Map([
           ['./assets/p.png', { name: 'p.png', kind: 'image', type: 'image/png', file: new File([await picture()], 'p.png', { type: 'image/png' }) }],

@@ -7,6 +7,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { loadExportScripts } from './lib/export-scripts.mjs';
 import { useApp } from './lib/fixture.mjs';
 
 const run = (program, ...args) => execFileSync(program, args, { encoding: 'utf8' });
@@ -33,15 +34,7 @@ describe('the PDF writer in the desktop app', () => {
   before(async () => {
     dir = mkdtempSync(join(tmpdir(), 'vessa-export-pdf-'));
     await context.session.setScriptTimeout(60000);
-    await context.session.executeAsync(`
-      const done = arguments[0];
-      Promise.all(['content', 'pdf'].map((name) => new Promise((resolve, reject) => {
-        const script = document.createElement('script');
-        script.src = 'export/' + name + '.js';
-        script.onload = resolve;
-        script.onerror = () => reject(new Error(name));
-        document.head.append(script);
-      }))).then(() => done(true), (error) => done(error.message));`);
+    await loadExportScripts(context.session, ['content', 'pdf']);
   });
   after(() => rmSync(dir, { recursive: true, force: true }));
 

@@ -108,6 +108,15 @@ describe('export popover in the browser', () => {
     };
   });
 
+  // What the popover shows with PDF chosen and nothing running.
+  const pdfChosen = (status = '') => ({
+    options: [['pdf', 'true', false], ['docx', 'false', false]],
+    fileName: '雾散之前.pdf',
+    note: '固定版式 · 页面为图像',
+    status,
+    action: ['生成 PDF', false],
+  });
+
   const action = () => page.click('#export-body .export-actions button');
   const choose = (id) => page.click(`#export-body .export-option[data-format="${id}"]`);
 
@@ -176,13 +185,7 @@ describe('export popover in the browser', () => {
       ['PDF', '把 Markdown 排成固定版式的 A4 文档，适合打印和传阅。'],
       ['DOCX', '保留标题、表格与图片，导出可在 Word 中继续编辑的文档。'],
     ]]);
-    assert.deepEqual(await shown(), {
-      options: [['pdf', 'true', false], ['docx', 'false', false]],
-      fileName: '雾散之前.pdf',
-      note: '固定版式 · 页面为图像',
-      status: '',
-      action: ['生成 PDF', false],
-    });
+    assert.deepEqual(await shown(), pdfChosen());
 
     // The writer is held back while the running state is read.
     const held = await holdWriter('export/pdf.js', 'VessaWritePDF');
@@ -372,13 +375,7 @@ describe('export popover in the browser', () => {
     await releaseCancelled(held, 'export/pdf.js');
 
     await openExport();
-    assert.deepEqual(await shown(), {
-      options: [['pdf', 'true', false], ['docx', 'false', false]],
-      fileName: '雾散之前.pdf',
-      note: '固定版式 · 页面为图像',
-      status: '',
-      action: ['生成 PDF', false],
-    });
+    assert.deepEqual(await shown(), pdfChosen());
     assert.match((await generate()).status, /^已生成 · /);
     assert.equal(await page.evaluate(() => window.writerCalls), 1);
     assert.equal(downloads.length, 0);
@@ -396,13 +393,7 @@ describe('export popover in the browser', () => {
     await releaseCancelled(held, 'export/pdf.js');
     await page.waitForFunction(() => !document.querySelector('#export-body .export-actions button').disabled);
     assert.equal(await isOpen(), true);
-    assert.deepEqual(await shown(), {
-      options: [['pdf', 'true', false], ['docx', 'false', false]],
-      fileName: '雾散之前.pdf',
-      note: '固定版式 · 页面为图像',
-      status: '导出已取消',
-      action: ['生成 PDF', false],
-    });
+    assert.deepEqual(await shown(), pdfChosen('导出已取消'));
     assert.match((await generate()).status, /^已生成 · /);
     assert.deepEqual(problems, []);
   });

@@ -16,6 +16,10 @@ export function showPanel(title, contentBuilder, className = '') {
   if (!panel.open) panel.showModal();
 }
 
+export function panelOpen() {
+  return document.getElementById('panel').open;
+}
+
 export function closePanel() {
   document.getElementById('panel').close();
 }

@@ -8,6 +8,7 @@ import { buildPreview } from './export-preview.js';
 import { exportJob, setExportJob } from './export-state.js';
 import { showPlugins } from './plugin-center.js';
 import { shell } from './state.js';
+import { messageOf } from './toast.js';
 
 const notes = { pdf: '固定版式 · 页面为图像' };
 const editableNote = '保留可编辑文字与标题结构';
@@ -119,7 +120,7 @@ export function buildExport(body, anchored) {
       action.textContent = `${shell.desktop ? '保存' : '下载'} ${plugin.label}`;
       status.textContent = `已生成 · ${size(made.blob.size)}`;
     } catch (failure) {
-      if (!job.signal.aborted) status.textContent = failure?.message ?? String(failure);
+      if (!job.signal.aborted) status.textContent = messageOf(failure);
     } finally {
       stopTracking();
       // After a cancellation the controls stay off: the content is rebuilt

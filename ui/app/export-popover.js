@@ -30,7 +30,7 @@ export function showExport(event) {
     return;
   }
   showChrome();
-  if (document.getElementById('panel').open) closePanel();
+  closePanel();
   const body = document.getElementById('export-body');
   body.replaceChildren();
   buildExport(body, true);

@@ -1,5 +1,6 @@
 // Wires the save and compressed-copy buttons and the host's File menu.
 import { showCompression } from './compression.js';
+import { panelOpen } from './dialog.js';
 import { activeDoc } from './documents.js';
 import { createDraft, openFiles } from './files.js';
 import { downloadDoc, saveDocument } from './save.js';
@@ -24,6 +25,6 @@ const menuActions = new Map([
 
 // A choice made while a dialog is up or the host is busy would act behind the user's back.
 function onFileMenu({ payload }) {
-  if (document.getElementById('panel').open || shell.fileActionPending) return;
+  if (panelOpen() || shell.fileActionPending) return;
   menuActions.get(payload)?.();
 }

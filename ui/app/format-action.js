@@ -2,7 +2,7 @@
 // the formatter and written back as one undoable change.
 import { activeDoc, format, isStructured } from './documents.js';
 import { shell } from './state.js';
-import { flash } from './toast.js';
+import { flash, messageOf } from './toast.js';
 import { view } from './view.js';
 
 const shownBySource = (doc) => view.sourceView?.doc === doc;
@@ -16,7 +16,7 @@ export async function formatDocument(doc) {
   try {
     formatted = await VessaPlugins.formatText(doc.name, source);
   } catch (error) {
-    if (error?.name !== 'AbortError') flash(`无法格式化 · ${error instanceof Error ? error.message : String(error)}`);
+    if (error?.name !== 'AbortError') flash(`无法格式化 · ${messageOf(error)}`);
     return;
   }
   if (activeDoc() !== doc || doc.source !== source || format(doc) !== type || !shownBySource(doc)) return;

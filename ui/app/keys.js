@@ -1,6 +1,8 @@
 // The page's own shortcuts. Command and Control both count, on every platform.
 import { closeDrawers } from './columns.js';
+import { panelOpen } from './dialog.js';
 import { activeDoc, isStructured } from './documents.js';
+import { exportIsOpen } from './export-state.js';
 import { openFiles } from './files.js';
 import { openFind, openReplace } from './find.js';
 import { dismissMenu, menuOpen } from './more-menu.js';
@@ -9,8 +11,6 @@ import { formatDocument } from './plugin-center.js';
 import { downloadDoc, saveDocument } from './save.js';
 import { shell } from './state.js';
 
-const dialogOpen = () => document.getElementById('panel').open;
-const exportOpen = () => document.getElementById('export-popover').matches(':popover-open');
 
 // Registered after the slash menu's listener, which takes its own keys first.
 export function wireGlobalKeys() {
@@ -25,7 +25,7 @@ function onKey(event) {
     onEscape();
     return;
   }
-  if (!(event.metaKey || event.ctrlKey) || dialogOpen()) return;
+  if (!(event.metaKey || event.ctrlKey) || panelOpen()) return;
   const doc = activeDoc();
   const key = event.key.toLowerCase();
   if (event.shiftKey && key === 'f' && doc && isStructured(doc)) {
@@ -51,7 +51,7 @@ function onKey(event) {
 
 // The export popover closes itself.
 function onEscape() {
-  if (dialogOpen() || exportOpen()) return;
+  if (panelOpen() || exportIsOpen()) return;
   if (menuOpen()) dismissMenu();
   else closeDrawers();
 }

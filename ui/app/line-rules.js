@@ -42,9 +42,20 @@ export function listItemOf(line) {
 }
 
 // Whether the lines at `index` and after it open a pipe table.
-export function opensTable(lines, index) {
+function opensTable(lines, index) {
   return lines[index].includes('|') && index + 1 < lines.length
     && window.VessaWriting.tableParts([lines[index], lines[index + 1]]) !== null;
+}
+
+// The pipe table that opens at `index`, over every following line holding a
+// pipe: its parts and the index after its last line, or null. A body row
+// wider than the header makes it no table.
+export function tableAt(lines, index) {
+  if (!opensTable(lines, index)) return null;
+  let end = index + 2;
+  while (end < lines.length && lines[end].includes('|')) end += 1;
+  const table = window.VessaWriting.tableParts(lines.slice(index, end));
+  return table && { table, end };
 }
 
 // The lines of the text that are read: the first 64,000 characters, at most

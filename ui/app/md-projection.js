@@ -2,8 +2,8 @@
 // its own, without paragraph joining or nesting, within the read limits.
 import { el, icon } from './dom.js';
 import {
-  closesFence, endsHighlight, fenceMarker, headingOf, highlightTone, isRule, listItemOf, opensTable, quoteOf,
-  readLines,
+  closesFence, endsHighlight, fenceMarker, headingOf, highlightTone, isRule, listItemOf, quoteOf,
+  readLines, tableAt,
 } from './line-rules.js';
 import { view } from './view.js';
 
@@ -25,7 +25,7 @@ export function mdProjection(doc, paper) {
       else fence.code.append(`${line}\n`);
       continue;
     }
-    const grid = line.includes('|') ? projectedTable(doc, lines, index, lines.length) : null;
+    const grid = line.includes('|') ? projectedTable(doc, lines, index) : null;
     if (grid) {
       paper.append(grid.element);
       index = grid.next - 1;
@@ -129,12 +129,10 @@ function mediaElement(doc, line) {
 // The grid of a table starting at `index` and the index after it, or null.
 // A cell change is written back only while the source editor shows the
 // record and the table's text still stands where the preview read it.
-function projectedTable(doc, lines, index, limit) {
-  if (!opensTable(lines, index)) return null;
-  let next = index + 2;
-  while (next < limit && lines[next].includes('|')) next += 1;
-  const table = window.VessaWriting.tableParts(lines.slice(index, next));
-  if (!table || table.rows.length * table.alignment.length > maxGridCells) return null;
+function projectedTable(doc, lines, index) {
+  const found = tableAt(lines, index);
+  if (!found || found.table.rows.length * found.table.alignment.length > maxGridCells) return null;
+  const { table, end: next } = found;
   const text = lines.slice(index, next).join('\n');
   const offset = index === 0 ? 0 : lines.slice(0, index).join('\n').length + 1;
   const element = window.VessaWriting.createGrid(table, (change) => {

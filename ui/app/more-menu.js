@@ -1,5 +1,7 @@
 // The "more" menu in the title bar: a disclosure element that closes on a
 // choice, on a click elsewhere and on Escape.
+import { panelOpen } from './dialog.js';
+
 const menu = () => document.getElementById('toolbar-menu');
 
 export function menuOpen() {
@@ -11,7 +13,7 @@ export function menuOpen() {
 export function closeMenu() {
   const hadFocus = menu().contains(document.activeElement);
   menu().open = false;
-  if (hadFocus && !document.getElementById('panel').open) menu().querySelector('summary').focus();
+  if (hadFocus && !panelOpen()) menu().querySelector('summary').focus();
 }
 
 // Bubbling, so a chosen item has run its action before the menu closes.
@@ -26,6 +28,6 @@ export function wireMoreMenu() {
 
 // Escape: the menu goes, the focus returns to where it was opened from.
 export function dismissMenu() {
-  menu().open = false;
+  closeMenu();
   menu().querySelector('summary').focus();
 }

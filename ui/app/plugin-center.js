@@ -5,6 +5,7 @@ import { el } from './dom.js';
 import { showPanel } from './dialog.js';
 import { refreshFormatControls } from './format-controls.js';
 import { pluginCard } from './plugin-card.js';
+import { messageOf } from './toast.js';
 
 export { formatDocument } from './format-action.js';
 export { refreshFormatControls };
@@ -29,8 +30,6 @@ function toggleGroup(label, choices, choose) {
 function markPressed(group, choices, value) {
   choices.forEach(([, choice], index) => group.children[index].setAttribute('aria-pressed', String(choice === value)));
 }
-
-const failureText = (error) => (error instanceof Error ? error.message : String(error));
 
 export function showPlugins() {
   closeDrawers();
@@ -79,7 +78,7 @@ export function showPlugins() {
       // hands the focus to the search field rather than to nothing.
       (next ?? search).focus();
     } catch (error) {
-      status.textContent = failureText(error);
+      status.textContent = messageOf(error);
     } finally {
       pressed.disabled = false;
     }

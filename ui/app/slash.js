@@ -1,6 +1,8 @@
 // The slash menu of the writing editor: following the query at the cursor,
 // its keys, and applying the chosen command.
 import { chooseMedia } from './attachments.js';
+import { panelOpen } from './dialog.js';
+import { exportIsOpen } from './export-state.js';
 import { matchingCommands } from './slash-commands.js';
 import { hideSlash, selectSlash, showSlash, slash } from './slash-menu.js';
 import { chooseTableSize } from './table-chooser.js';
@@ -55,7 +57,7 @@ function flushSlash() {
 }
 
 function overlayOpen() {
-  return document.getElementById('panel').open || document.getElementById('export-popover').matches(':popover-open');
+  return panelOpen() || exportIsOpen();
 }
 
 export function applySlash(command) {

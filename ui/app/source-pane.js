@@ -4,7 +4,7 @@ import { el } from './dom.js';
 import { format, isStructured } from './documents.js';
 import { onDocumentEdit } from './edit.js';
 import { previewCharacters } from './state.js';
-import { tokenRuns } from './tokens.js';
+import { messageOf } from './toast.js';
 import { previewDelay, view } from './view.js';
 
 // `scroll` is the preview pane shown beside the editor, if any.
@@ -54,7 +54,7 @@ export async function refreshEditablePreview(doc, preview, editor) {
       projection = await window.VessaPlugins.projectText(doc.name, source, previewCharacters);
     } catch (error) {
       if (error?.name === 'AbortError' || !current()) return;
-      showDiagnostic(preview, error instanceof Error ? error.message : String(error));
+      showDiagnostic(preview, messageOf(error));
       editor.showTokens([]);
       return;
     }
@@ -62,7 +62,8 @@ export async function refreshEditablePreview(doc, preview, editor) {
   if (!current()) return;
   showDiagnostic(preview, projection?.error);
   const colour = projection && !projection.error && typeof projection.text === 'string' && source.startsWith(projection.text);
-  editor.showTokens(colour ? tokenRuns(projection.tokens, source.length) : []);
+  // The editor keeps only the tokens that are runs of its text.
+  editor.showTokens(colour ? projection.tokens : []);
 }
 
 function showDiagnostic(preview, text) {

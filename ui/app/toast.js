@@ -11,3 +11,8 @@ export function flash(text) {
     toast.hidden = true;
   }, shownFor);
 }
+
+// What a failure says: an error's message, or the text a host answer carried.
+export function messageOf(failure) {
+  return failure instanceof Error ? failure.message : String(failure);
+}

@@ -1,5 +1,6 @@
 // Formatter tokens come from a worker: only runs of the text, in the code-*
-// class family, are drawn; anything else is left out rather than stopping a pane.
+// class family, are drawn; anything else is left out rather than stopping a
+// pane. Read by the preview and by the text-only editor.
 const rolePattern = /^code-[a-z-]+$/;
 
 function isRun(token, length) {

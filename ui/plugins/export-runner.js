@@ -1,16 +1,13 @@
 // Runs one export: checks the plugin and the source, loads the content model
 // and the writer on first use, and checks what the writer made. The job can
 // be cancelled by the caller's signal or by any change of the plugin.
+import { exceedsBytes } from '../app/workspace-limits.js';
 import { exportName } from './export-name.js';
 import { load } from './script-loader.js';
 import { slots } from './slots.js';
 
 const maxSourceBytes = 262144;
 const maxOutputBytes = 33554432;
-
-function utf8Length(text) {
-  return new TextEncoder().encode(text).length;
-}
 
 function requireEnabled(id) {
   const slot = slots.get(id);
@@ -19,8 +16,8 @@ function requireEnabled(id) {
 }
 
 function requireSmallSource(source) {
-  // The length check first spares encoding a text that is plainly too long.
-  if (source.length > maxSourceBytes || utf8Length(source) > maxSourceBytes) {
+  // Counted both ways: in UTF-16 units and in UTF-8 bytes.
+  if (exceedsBytes(source, maxSourceBytes)) {
     throw new Error('当前导出插件支持 256 KiB 以内的源文本。');
   }
 }

@@ -3,8 +3,8 @@
 // syntax. Marks and replacements are collected as found; each line's classes
 // are gathered in an ordered set and become one line decoration at the end.
 import { syntaxTree } from '@codemirror/language';
-import { searchPanelOpen } from '@codemirror/search';
 import { Decoration } from '@codemirror/view';
+import { revealedMatch } from './find.js';
 import { linePass } from './line-pass.js';
 import { treePass } from './tree-pass.js';
 
@@ -58,10 +58,8 @@ class DecorationBuilder {
     this.cursorLine = focused ? state.doc.lineAt(state.selection.main.head).from : -1;
     // While find is open, the lines of the selected match show their syntax,
     // also while the focus is in the find field.
-    const { main } = state.selection;
-    this.match = searchPanelOpen(state) && !main.empty
-      ? { from: state.doc.lineAt(main.from).from, to: state.doc.lineAt(main.to).to }
-      : null;
+    const match = revealedMatch(state);
+    this.match = match && { from: state.doc.lineAt(match.from).from, to: state.doc.lineAt(match.to).to };
     this.ranges = [];
     this.lines = new Map();
   }

@@ -8,6 +8,7 @@ import {
 } from '@codemirror/search';
 import { EditorState } from '@codemirror/state';
 import { EditorView, keymap, runScopeHandlers } from '@codemirror/view';
+import { element } from './element.js';
 import { focusView } from './focus.js';
 
 const phrases = {
@@ -36,13 +37,6 @@ const countLimit = 1000;
 
 // The open panel of each editor, for the shortcuts that switch its rows.
 const panels = new WeakMap();
-
-function element(tag, attributes = {}, children = []) {
-  const node = document.createElement(tag);
-  for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
-  node.append(...children);
-  return node;
-}
 
 // The first non-empty match at or after `from`, wrapping to the start.
 function firstMatch(state, query, from) {
@@ -80,7 +74,7 @@ class FindPanel {
     this.query = getSearchQuery(view.state);
     const phrase = (text) => view.state.phrase(text);
     const field = (name, label, value) => element('input', {
-      class: 'find-field', name, type: 'text', value, placeholder: label, 'aria-label': label, spellcheck: 'false',
+      class: 'field find-field', name, type: 'text', value, placeholder: label, 'aria-label': label, spellcheck: 'false',
     });
     const action = (name, label, run) => {
       const node = element('button', { class: 'find-button', name, type: 'button' }, [label]);
@@ -227,6 +221,13 @@ class FindPanel {
     this.status.textContent = status;
     this.dom.classList.toggle('find-missing', missing);
   }
+}
+
+// The selected match while find is open: the text around it shows as typed
+// (its syntax, a table as text), so the match is seen where it is.
+export function revealedMatch(state) {
+  const { main } = state.selection;
+  return searchPanelOpen(state) && !main.empty ? main : null;
 }
 
 // Opens the panel, or focuses it, with the replace row shown or not.

@@ -2,6 +2,7 @@
 // edits. It never changes a document itself: it reports each change record
 // to its owner, which writes the table back and draws a new grid. Shared by
 // the writing editor and the preview, so it knows nothing of either.
+import { element } from './element.js';
 import { createGridMenu, openGridMenu } from './grid-menu.js';
 import { columnAlignment, columnLetter, deletionAllowed } from './table-model.js';
 
@@ -11,13 +12,6 @@ const arrowSteps = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], Ar
 const shownText = (cell) => cell.replaceAll('\\|', '|');
 const composing = (event) => event.isComposing || event.keyCode === 229;
 const clamp = (value, last) => Math.max(0, Math.min(value, last));
-
-function element(tag, attributes = {}, children = []) {
-  const node = document.createElement(tag);
-  for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
-  node.append(...children);
-  return node;
-}
 
 function dataCell(table, row, column, content) {
   return element(row === 0 ? 'th' : 'td', { 'data-align': columnAlignment(table.alignment[column]) }, [content]);

@@ -2,10 +2,10 @@
 // grid's changes back over the table's text.
 import { isolateHistory, redo, undo } from '@codemirror/commands';
 import { syntaxTree } from '@codemirror/language';
-import { searchPanelOpen } from '@codemirror/search';
 import { StateField } from '@codemirror/state';
 import { Decoration, EditorView, WidgetType } from '@codemirror/view';
 import { Tree } from '@lezer/common';
+import { revealedMatch } from './find.js';
 import { focusView } from './focus.js';
 import { createGrid } from './grid.js';
 import { changeTable, tableParts } from './table-model.js';
@@ -134,13 +134,6 @@ function findTables(tree, offset, found) {
   return found;
 }
 
-// While find is open, the table holding the selected match stays text, so
-// the match is seen where it is.
-function revealedMatch(state) {
-  const { main } = state.selection;
-  return searchPanelOpen(state) && !main.empty ? main : null;
-}
-
 function sameMatch(a, b) {
   return a === b || (a !== null && b !== null && a.from === b.from && a.to === b.to);
 }
@@ -150,6 +143,7 @@ function sameMatch(a, b) {
 function buildTables(state, known) {
   const byText = new Map();
   const ranges = [];
+  // The table holding a revealed match stays text.
   const match = revealedMatch(state);
   for (const { from, to } of findTables(syntaxTree(state), 0, [])) {
     if (to - from > maxTableLength || (match && match.from < to && match.to > from)) continue;

@@ -2,19 +2,13 @@
 // marks belong to one text: any edit clears them until the next report.
 import { StateEffect, StateField } from '@codemirror/state';
 import { Decoration, EditorView } from '@codemirror/view';
+import { tokenRuns } from '../app/tokens.js';
 
 export const showTokensEffect = StateEffect.define();
 
-const rolePattern = /^code-[a-z-]+$/;
-
 // Tokens come from a worker, so anything malformed is dropped quietly.
-function fits({ index, value, role }, length) {
-  return typeof value === 'string' && value !== '' && Number.isInteger(index) && index >= 0
-    && index + value.length <= length && typeof role === 'string' && rolePattern.test(role);
-}
-
 function markTokens(tokens, length) {
-  const marks = tokens.filter((token) => fits(token, length))
+  const marks = tokenRuns(tokens, length)
     .map(({ index, value, role }) => Decoration.mark({ class: role }).range(index, index + value.length));
   return Decoration.set(marks, true);
 }

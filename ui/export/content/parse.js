@@ -2,7 +2,7 @@
 // Headings, quotes, highlight blocks and tables are read by the same rules
 // as the preview and the outline, so the export shows what they show.
 import {
-  closesFence, endsHighlight, fenceMarker, highlightTone, opensTable, quoteOf,
+  closesFence, endsHighlight, fenceMarker, highlightTone, quoteOf, tableAt,
 } from '../../app/line-rules.js';
 import { runs } from './runs.js';
 
@@ -20,14 +20,11 @@ function listDepth(indent) {
 }
 
 // The table starting at `index`, as rows and the index after it, or null.
-function tableAt(lines, index) {
-  if (!opensTable(lines, index)) return null;
-  let end = index + 2;
-  while (end < lines.length && lines[end].includes('|')) end += 1;
-  const parts = window.VessaWriting.tableParts(lines.slice(index, end));
-  if (!parts) return null;
-  const rows = parts.rows.map((row) => row.map((cell) => cell.replace(escapedPipe, '|')));
-  return { rows, end };
+function tableBlock(lines, index) {
+  const found = tableAt(lines, index);
+  if (!found) return null;
+  const rows = found.table.rows.map((row) => row.map((cell) => cell.replace(escapedPipe, '|')));
+  return { rows, end: found.end };
 }
 
 function linkBlock(match, media) {
@@ -54,7 +51,6 @@ export function parse({ source, type, media }) {
 
   for (let index = 0; index < lines.length; index += 1) {
     const line = lines[index];
-    const marker = fenceMarker(line);
     if (fence) {
       if (closesFence(fence.marker, line)) fence = null;
       else fence.lines.push(line);
@@ -70,7 +66,8 @@ export function parse({ source, type, media }) {
       continue;
     }
 
-    const table = marker ? null : tableAt(lines, index);
+    const marker = fenceMarker(line);
+    const table = marker ? null : tableBlock(lines, index);
     if (table) {
       flush();
       blocks.push({ kind: 'table', rows: table.rows });

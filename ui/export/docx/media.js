@@ -1,9 +1,8 @@
 // The pictures and audio files the package carries, numbered in block order.
+import { maxAudio, maxImages, tooManyAudio, tooManyImages } from '../limits.js';
 import { paragraph } from './body.js';
 import { imageXML } from './picture.js';
 
-const maxImages = 12;
-const maxAudio = 12;
 const embedded = { width: 1160, height: 940 };
 const displayed = { width: 575, height: 470 };
 
@@ -42,7 +41,7 @@ export function createMedia() {
   const audioByName = new Map();
 
   async function image(block, checkpoint) {
-    if (images.length >= maxImages) throw new Error('每次最多导出 12 张本机图片。');
+    if (images.length >= maxImages) throw new Error(tooManyImages);
     const png = await encodePNG(block.file);
     checkpoint();
     const number = images.length + 1;
@@ -55,7 +54,7 @@ export function createMedia() {
 
   async function sound(block) {
     if (!audioByName.has(block.name)) {
-      if (audio.length >= maxAudio) throw new Error('每次最多导出 12 条音频。');
+      if (audio.length >= maxAudio) throw new Error(tooManyAudio);
       const data = new Uint8Array(await block.file.arrayBuffer());
       const number = audio.length + 1;
       const { type } = block.file;

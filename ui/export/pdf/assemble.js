@@ -71,12 +71,12 @@ export function assemblePDF(pages, pixelsWide, pixelsHigh, width, height, audio)
   });
 
   if (attachments.length) {
-    const spec = (index) => names + 1 + 2 * index;
-    const entries = attachments.map(([name], index) => `${textKey(name)} ${spec(index)} 0 R`).join(' ');
+    const fileEntry = (index) => names + 1 + 2 * index;
+    const entries = attachments.map(([name], index) => `${textKey(name)} ${fileEntry(index)} 0 R`).join(' ');
     file.object(names, `<< /Names [${entries}] >>`);
     attachments.forEach(([name, data], index) => {
-      file.object(spec(index), `<< /Type /Filespec /F (${plainName(name)}) /UF ${textKey(name)} /EF << /F ${spec(index) + 1} 0 R >> >>`);
-      file.object(spec(index) + 1, ...file.stream(`<< /Type /EmbeddedFile /Length ${data.size} /Params << /Size ${data.size} >> >>`, data));
+      file.object(fileEntry(index), `<< /Type /Filespec /F (${plainName(name)}) /UF ${textKey(name)} /EF << /F ${fileEntry(index) + 1} 0 R >> >>`);
+      file.object(fileEntry(index) + 1, ...file.stream(`<< /Type /EmbeddedFile /Length ${data.size} /Params << /Size ${data.size} >> >>`, data));
     });
   }
   return file.finish();

@@ -1,7 +1,7 @@
 // The one canvas every page is drawn on: a page is encoded as soon as it is
 // full and the canvas is cleared for the next, so only compressed pages are
 // kept.
-import { maxPages, tooManyPages } from './limits.js';
+import { maxPages, tooManyPages } from '../limits.js';
 import {
   bottom, canvasHeight, canvasWidth, jpegQuality, margin, pageNumber, pixelsPerPoint,
 } from './styles.js';

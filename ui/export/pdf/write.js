@@ -1,6 +1,6 @@
 // The layout: export blocks drawn onto A4 pages, top to bottom.
 import { assemblePDF } from './assemble.js';
-import { maxAudio, maxImages, tooManyAudio, tooManyImages } from './limits.js';
+import { maxAudio, maxImages, tooManyAudio, tooManyImages } from '../limits.js';
 import { Sheet } from './sheet.js';
 import {
   canvasHeight, canvasWidth, contentWidth, fonts, imageBox, margin, pageHeight, pageWidth, ruleColour,

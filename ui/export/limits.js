@@ -1,4 +1,5 @@
-// What one export may hold; each limit fails the whole export with its text.
+// What one export may hold, for both writers (pages for the PDF alone); each
+// limit fails the whole export with its text.
 export const maxPages = 36;
 export const tooManyPages = 'PDF 最多生成 36 页，请拆分文档。';
 export const maxImages = 12;
