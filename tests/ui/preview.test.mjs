@@ -138,6 +138,50 @@ describe('refreshes', () => {
     assert.equal(await page.$eval('.paper-scroll', (pane) => pane.scrollTop), 800);
     assert.deepEqual(problems, []);
   });
+
+  test('a refresh builds only the changed block, and after each edit the preview is the one a fresh build shows', async () => {
+    const { page, problems } = await freshPage();
+    const text = '# 一\n段一\n- 项一\n- 项二\n| a | b |\n| - | - |\n| 1 | 2 |\n段二\n> 引用\n## 二\n段三';
+    await showSplit(page, 'kept.md', text);
+    // Changes are given in document order; resolves once the preview shows
+    // `text` in the first `selector`.
+    const edit = (changes, [selector, text]) => page.evaluate(({ changes, selector, text }) => {
+      const editor = document.querySelector('#content .source-pane .cm-content').cmTile.root.view;
+      const doc = editor.state.doc.toString();
+      editor.dispatch({ changes: changes.map(({ before, insert, remove = 0 }) => {
+        const from = doc.indexOf(before);
+        return { from, to: from + remove, insert };
+      }) });
+      return new Promise((resolve) => {
+        const check = () => (document.querySelector(`.paper ${selector}`)?.textContent.includes(text) ? resolve() : setTimeout(check, 10));
+        check();
+      });
+    }, { changes, selector, text });
+    const rebuiltShape = async () => {
+      await page.click('#modes [data-mode="source"]');
+      await page.click('#modes [data-mode="split"]');
+      return paperShape(page);
+    };
+
+    await page.$eval('.paper', (paper) => { for (const node of paper.children) node.kept = true; });
+    await edit([{ before: '\n> 引用', insert: '改' }], ['p:nth-of-type(2)', '段二改']);
+    assert.deepEqual(await page.$eval('.paper', (paper) => [...paper.children].map((node) => `${node.tagName}:${node.kept === true}`)),
+      ['H1:true', 'P:true', 'UL:true', 'DIV:true', 'P:false', 'BLOCKQUOTE:true', 'H2:true', 'P:true']);
+
+    const steps = [
+      // A fence opened above turns everything after it into code.
+      [[{ before: '段二改', insert: '```\n' }], ['pre', '段三']],
+      [[{ before: '- 项二', insert: '- 项三\n' }, { before: '```\n', insert: '', remove: 4 }], ['ul', '项三']],
+      [[{ before: '# 一', insert: '前\n\n' }, { before: '| 1 |', insert: '| 3 | 4 |\n' }], ['p', '前']],
+    ];
+    for (const [changes, shown] of steps) {
+      await edit(changes, shown);
+      const patched = await paperShape(page);
+      assert.deepEqual(patched, await rebuiltShape(), `after ${JSON.stringify(changes)}`);
+    }
+    assert.deepEqual((await paperShape(page)).filter((block) => block.startsWith('h')), ['h1#heading-2("一")', 'h2#heading-13("二")']);
+    assert.deepEqual(problems, []);
+  });
 });
 
 describe('read limits', () => {

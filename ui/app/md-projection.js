@@ -1,5 +1,7 @@
 // The light Markdown projection of the preview: each line is classified on
 // its own, without paragraph joining or nesting, within the read limits.
+// Every block carries a key made of all it is drawn from, so a refresh after
+// typing builds and lays out only the blocks whose key changed.
 import { el, icon } from './dom.js';
 import {
   closesFence, endsHighlight, fenceMarker, headingOf, highlightTone, isRule, listItemOf, quoteOf,
@@ -12,136 +14,197 @@ const maxGridCells = 400;
 const inlineMark = /\*\*([^*]+)\*\*|`([^`]+)`/g;
 const mediaLine = /^!?\[([^\]]*)\]\(<([^>]*)>\)$/;
 
-// Renders the record's Markdown into `paper`; returns its heading entries.
-export function mdProjection(doc, paper) {
-  const { lines, available } = readLines(doc.source, { whole: false });
-  const headings = [];
-  let list = null;
-  let fence = null;
-  for (let index = 0; index < lines.length; index += 1) {
-    const line = lines[index];
-    if (fence) {
-      if (closesFence(fence.marker, line)) fence = null;
-      else fence.code.append(`${line}\n`);
-      continue;
-    }
-    const grid = line.includes('|') ? projectedTable(doc, lines, index) : null;
-    if (grid) {
-      paper.append(grid.element);
-      index = grid.next - 1;
-      list = null;
-      continue;
-    }
-    const tone = highlightTone(line);
-    if (tone) {
-      index = highlightBlock(paper, lines, index, tone);
-      list = null;
-      continue;
-    }
-    const marker = fenceMarker(line);
-    const item = listItemOf(line);
-    if (!item) list = null;
-    if (marker) {
-      fence = { marker, code: el('code') };
-      const pre = el('pre');
-      pre.append(fence.code);
-      paper.append(pre);
-    } else if (item) {
-      list = listEntry(paper, list, item);
-    } else {
-      const block = lineBlock(doc, line, index, headings);
-      if (block) paper.append(block);
-    }
+// paper → {doc, blocks}: the blocks it shows, each with its node.
+const shown = new WeakMap();
+
+// Brings `paper` up to the record's Markdown, reusing the blocks it already
+// shows for the record; `emptyBlock` builds what an empty text shows.
+// Returns the heading entries.
+export function mdProjection(doc, paper, emptyBlock) {
+  const blocks = readBlocks(doc);
+  if (blocks.length === 0) blocks.push({ key: 'empty', build: emptyBlock });
+  const before = shown.get(paper);
+  if (before?.doc !== doc) paper.replaceChildren();
+  const placed = placeBlocks(paper, before?.doc === doc ? before.blocks : [], blocks);
+  shown.set(paper, { doc, blocks: placed });
+  return markHeadings(doc, placed);
+}
+
+// The blocks before and after the changed run keep their nodes and take
+// their new line and offset; the run between is built afresh.
+function placeBlocks(paper, old, fresh) {
+  let start = 0;
+  while (start < old.length && start < fresh.length && old[start].key === fresh[start].key) start += 1;
+  let end = 0;
+  while (end < old.length - start && end < fresh.length - start
+    && old[old.length - 1 - end].key === fresh[fresh.length - 1 - end].key) {
+    end += 1;
   }
-  if (lines.length < available) paper.append(el('p', 'empty', limitNote));
+  const anchor = old[old.length - end]?.node ?? null;
+  for (const block of old.slice(start, old.length - end)) block.node.remove();
+  const built = fresh.slice(start, fresh.length - end);
+  const nodes = document.createDocumentFragment();
+  for (const block of built) {
+    block.node = block.build(block);
+    nodes.append(block.node);
+  }
+  paper.insertBefore(nodes, anchor);
+  const head = old.slice(0, start).map((block, at) => moved(block, fresh[at]));
+  const tail = old.slice(old.length - end).map((block, at) => moved(block, fresh[fresh.length - end + at]));
+  return [...head, ...built, ...tail];
+}
+
+const moved = (block, { line, offset }) => Object.assign(block, { line, offset });
+
+// A heading's id and mark follow its line, which moves without its key.
+function markHeadings(doc, blocks) {
+  const headings = [];
+  for (const { node, line, level } of blocks) {
+    if (!level) continue;
+    const id = `heading-${line}`;
+    const className = line === doc.outlineLine ? 'outline-target' : '';
+    if (node.id !== id) node.id = id;
+    if (node.className !== className) node.className = className;
+    headings.push({ id, level, label: node.textContent, line });
+  }
   return headings;
 }
 
-// The element of a line that is no fence, table, highlight block or list
-// item; null for a blank line. A heading is also added to `headings`.
-function lineBlock(doc, line, index, headings) {
+// The record's blocks in order: {key, build, line, offset}, headings with
+// their level.
+function readBlocks(doc) {
+  const { lines, available } = readLines(doc.source, { whole: false });
+  const blocks = [];
+  let offset = 0;
+  for (let line = 0; line < lines.length;) {
+    const { block, next } = blockAt(doc, lines, line);
+    if (block) blocks.push(Object.assign(block, { line, offset }));
+    for (; line < next; line += 1) offset += lines[line].length + 1;
+  }
+  if (lines.length < available) blocks.push({ key: 'limit', build: () => el('p', 'empty', limitNote) });
+  return blocks;
+}
+
+// The block that starts at `index` (null for a blank line) and the index
+// after its last line.
+function blockAt(doc, lines, index) {
+  const line = lines[index];
+  const grid = tableBlock(doc, lines, index);
+  if (grid) return grid;
+  const tone = highlightTone(line);
+  if (tone) return highlightBlock(lines, index, tone);
+  const marker = fenceMarker(line);
+  if (marker) return fenceBlock(lines, index, marker);
+  const item = listItemOf(line);
+  if (item) return listBlock(doc, lines, index, item.ordered);
+  return { block: lineBlock(doc, line), next: index + 1 };
+}
+
+// A fence runs to its closing line, or to the end when it has none.
+function fenceBlock(lines, index, marker) {
+  let close = index + 1;
+  while (close < lines.length && !closesFence(marker, lines[close])) close += 1;
+  const code = lines.slice(index + 1, close).map((line) => `${line}\n`).join('');
+  const build = () => {
+    const pre = el('pre');
+    pre.append(el('code', '', code));
+    return pre;
+  };
+  return { block: { key: `pre\n${code}`, build }, next: Math.min(close + 1, lines.length) };
+}
+
+// Consecutive items of one kind make one list; a table ends it.
+function listBlock(doc, lines, index, ordered) {
+  const tag = ordered ? 'ol' : 'ul';
+  const items = [];
+  let next = index;
+  for (; next < lines.length; next += 1) {
+    const item = listItemOf(lines[next]);
+    if (item?.ordered !== ordered || (next > index && tableBlock(doc, lines, next))) break;
+    items.push(item.text);
+  }
+  const build = () => {
+    const list = el(tag);
+    for (const text of items) list.append(inlineText(el('li'), text));
+    return list;
+  };
+  return { block: { key: `${tag}\n${items.join('\n')}`, build }, next };
+}
+
+// A highlight block takes its closing line, or runs to the end.
+function highlightBlock(lines, index, tone) {
+  let close = index + 1;
+  while (close < lines.length && !endsHighlight(lines[close])) close += 1;
+  const content = lines.slice(index + 1, close);
+  const build = () => {
+    const aside = el('aside', `md-highlight highlight-${tone}`);
+    const mark = el('span', 'highlight-mark');
+    mark.append(icon('highlight'));
+    const body = el('div', 'highlight-content');
+    for (const line of content) body.append(inlineText(el('p'), line));
+    aside.append(mark, body);
+    return aside;
+  };
+  return { block: { key: `aside ${tone}\n${content.join('\n')}`, build }, next: Math.min(close + 1, lines.length) };
+}
+
+// The block of a line that is no fence, table, highlight block or list item;
+// null for a blank line.
+function lineBlock(doc, line) {
   const heading = headingOf(line);
   if (heading) {
-    const node = el(`h${heading.level}`, index === doc.outlineLine ? 'outline-target' : '');
-    node.id = `heading-${index}`;
-    inlineText(node, heading.title);
-    headings.push({ id: node.id, level: heading.level, label: node.textContent, line: index });
-    return node;
+    const build = () => inlineText(el(`h${heading.level}`), heading.title);
+    return { key: `h\n${line}`, build, level: heading.level };
   }
-  if (isRule(line)) return el('hr');
-  const media = mediaElement(doc, line);
+  if (isRule(line)) return { key: 'hr', build: () => el('hr') };
+  const media = mediaBlock(doc, line);
   if (media) return media;
   const quote = quoteOf(line);
-  if (quote) return inlineText(el('blockquote', quote.note ? 'note-block' : ''), quote.title);
-  return line.trim() === '' ? null : inlineText(el('p'), line);
-}
-
-// Adds the item to the current list, or to a new one when there is none or
-// it is of the other kind; returns the list.
-function listEntry(paper, list, { ordered, text }) {
-  const tag = ordered ? 'OL' : 'UL';
-  let current = list;
-  if (current?.tagName !== tag) {
-    current = el(tag.toLowerCase());
-    paper.append(current);
-  }
-  current.append(inlineText(el('li'), text));
-  return current;
-}
-
-// Appends the highlight block opened at `index`; returns the index of its
-// closing line, or of the last line when it has none.
-function highlightBlock(paper, lines, index, tone) {
-  const aside = el('aside', `md-highlight highlight-${tone}`);
-  const mark = el('span', 'highlight-mark');
-  mark.append(icon('highlight'));
-  const content = el('div', 'highlight-content');
-  aside.append(mark, content);
-  paper.append(aside);
-  let at = index + 1;
-  for (; at < lines.length && !endsHighlight(lines[at]); at += 1) {
-    content.append(inlineText(el('p'), lines[at]));
-  }
-  return Math.min(at, lines.length - 1);
+  if (quote) return { key: `quote\n${line}`, build: () => inlineText(el('blockquote', quote.note ? 'note-block' : ''), quote.title) };
+  return line.trim() === '' ? null : { key: `p\n${line}`, build: () => inlineText(el('p'), line) };
 }
 
 // An image or audio player for a line that is exactly a link to a loaded
 // attachment of the record.
-function mediaElement(doc, line) {
+function mediaBlock(doc, line) {
   const match = mediaLine.exec(line);
   const entry = match && doc.media.get(match[2]);
   if (!entry?.url) return null;
   const [, label] = match;
-  if (entry.kind === 'image') {
-    const image = el('img');
-    image.alt = label;
-    image.src = entry.url;
-    return image;
-  }
-  const audio = el('audio');
-  audio.controls = true;
-  audio.preload = 'none';
-  audio.setAttribute('aria-label', label);
-  audio.src = entry.url;
-  return audio;
+  const { kind, url } = entry;
+  const build = () => {
+    if (kind === 'image') {
+      const image = el('img');
+      image.alt = label;
+      image.src = url;
+      return image;
+    }
+    const audio = el('audio');
+    audio.controls = true;
+    audio.preload = 'none';
+    audio.setAttribute('aria-label', label);
+    audio.src = url;
+    return audio;
+  };
+  return { key: `${kind}\n${url}\n${line}`, build };
 }
 
-// The grid of a table starting at `index` and the index after it, or null.
-// A cell change is written back only while the source editor shows the
-// record and the table's text still stands where the preview read it.
-function projectedTable(doc, lines, index) {
-  const found = tableAt(lines, index);
+// The grid of a table starting at `index`, or null. A cell change is written
+// back only while the source editor shows the record and the table's text
+// still stands at the block's current offset.
+function tableBlock(doc, lines, index) {
+  const found = lines[index].includes('|') ? tableAt(lines, index) : null;
   if (!found || found.table.rows.length * found.table.alignment.length > maxGridCells) return null;
   const { table, end: next } = found;
   const text = lines.slice(index, next).join('\n');
-  const offset = index === 0 ? 0 : lines.slice(0, index).join('\n').length + 1;
-  const element = window.VessaWriting.createGrid(table, (change) => {
+  const build = (block) => window.VessaWriting.createGrid(table, (change) => {
     const editor = view.sourceView;
+    const { offset } = block;
     if (editor?.doc !== doc || doc.source.slice(offset, offset + text.length) !== text) return;
     const replacement = window.VessaWriting.changeTable(table, change);
     if (replacement !== null) editor.view.replace(offset, offset + text.length, replacement);
   });
-  return { element, next };
+  return { block: { key: `grid\n${text}`, build }, next };
 }
 
 // Appends `text` with **bold** and `code` runs; nothing else is markup.

@@ -4,7 +4,6 @@ import { editableSource, format, isStructured } from './documents.js';
 import { formatDocument } from './format-action.js';
 import { renderMetadata } from './inspector.js';
 import { mdProjection } from './md-projection.js';
-import { patchArticle } from './patch-article.js';
 import { requestRender } from './render-request.js';
 import { shortcut } from './shortcut-labels.js';
 import { previewCharacters, shell } from './state.js';
@@ -20,11 +19,18 @@ export async function updateProjection(doc, scroll) {
   const source = doc.source;
   const type = format(doc);
   const structured = isStructured(doc);
-  const paper = el('article', structured ? 'paper structured-paper' : 'paper');
-  let headings = [];
+  const shown = scroll.firstElementChild;
   if (type === 'Markdown') {
-    headings = mdProjection(doc, paper);
-  } else if (structured && type !== '纯文本') {
+    // The shown article is brought up to date in place; scroll anchoring
+    // holds the view.
+    const paper = shown?.className === 'paper' ? shown : el('article', 'paper');
+    const headings = mdProjection(doc, paper, () => startButton(doc));
+    if (paper !== shown) showPaper(scroll, paper);
+    renderMetadata(doc, headings);
+    return;
+  }
+  const paper = el('article', structured ? 'paper structured-paper' : 'paper');
+  if (structured && type !== '纯文本') {
     const projection = await structuredProjection(doc, source, type, scroll);
     if (!projection || !scroll.isConnected || doc.source !== source || format(doc) !== type) return;
     renderStructured(projection, paper);
@@ -32,19 +38,19 @@ export async function updateProjection(doc, scroll) {
     paper.append(el('pre', '', source.slice(0, previewCharacters)));
     if (source.length > previewCharacters) paper.append(el('p', 'empty', cutNote));
   }
-  if (!paper.hasChildNodes()) paper.append(button('开始写作', () => startWriting(doc), 'status-action'));
-  const shown = scroll.firstElementChild;
-  if (shown?.className === paper.className) {
-    // Kept blocks keep their place; scroll anchoring holds the view.
-    patchArticle(shown, paper);
-  } else {
-    const { scrollTop, scrollLeft } = scroll;
-    scroll.replaceChildren(paper);
-    scroll.scrollTop = scrollTop;
-    scroll.scrollLeft = scrollLeft;
-  }
-  renderMetadata(doc, headings);
+  if (!paper.hasChildNodes()) paper.append(startButton(doc));
+  showPaper(scroll, paper);
+  renderMetadata(doc, []);
 }
+
+function showPaper(scroll, paper) {
+  const { scrollTop, scrollLeft } = scroll;
+  scroll.replaceChildren(paper);
+  scroll.scrollTop = scrollTop;
+  scroll.scrollLeft = scrollLeft;
+}
+
+const startButton = (doc) => button('开始写作', () => startWriting(doc), 'status-action');
 
 function startWriting(doc) {
   doc.mode = 'source';
