@@ -4,7 +4,9 @@
 //      processes) 3 s after exec, a small Markdown file open;
 //   2. the same with an 8 MiB file open, and again once its tab is closed;
 //   3. background CPU of the tree with a 380 KiB document open and focused,
-//      no input, once its start-up work is over (the caret blinks);
+//      no input, once its start-up work is over (the caret blinks), and again
+//      from 12 s after focusing, past GTK's default gtk-cursor-blink-timeout
+//      of 10 s, after which GTK's own text widgets stop blinking;
 //   4. CPU of the tree per typed character, real XTest keys 40 ms apart into
 //      that document;
 //   5. exec → first contentful paint, and exec → the files from the command
@@ -32,11 +34,13 @@ const runs = 3;
 const memoryAtMs = 3000;
 const settleMs = 3000; // the start-up's parse, checkpoint and scrollbar work
 const idleMs = 5000;
+const lateIdleFromMs = 12000; // after focusing
 const keys = 100;
 const typingGapMs = 40;
 
 const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
 const ms = (value) => `${value.toFixed(1)} ms`;
+const perSecond = (value) => `${value.toFixed(1)} ms/s`;
 const spread = (values, unit) =>
   `median ${unit(median(values))}, ${unit(Math.min(...values))}–${unit(Math.max(...values))} over ${values.length} runs`;
 
@@ -131,18 +135,26 @@ async function typedInto(app, x, window, target) {
   return cost / keys;
 }
 
+// CPU of the tree per second of wall time over the next idleMs.
+async function idleCpu(pid) {
+  const before = treeCpu(pid);
+  const start = performance.now();
+  await sleep(idleMs);
+  return (cpuBetween(before, treeCpu(pid)) * 1000) / (performance.now() - start);
+}
+
 async function mediumFile(display, x, file) {
   return withApp(display, file, async (app) => {
     const window = await appWindow(x, app.pid);
     await opened(app.session, 'medium');
     const target = await app.session.execute(editorTarget);
     await app.session.execute('document.querySelector(arguments[0]).focus()', [target]);
+    const focusedAt = performance.now();
     await sleep(settleMs);
-    const before = treeCpu(app.pid);
-    const start = performance.now();
-    await sleep(idleMs);
-    const idle = (cpuBetween(before, treeCpu(app.pid)) * 1000) / (performance.now() - start);
-    return { target, idle, perKey: await typedInto(app, x, window, target) };
+    const idle = await idleCpu(app.pid);
+    await sleep(focusedAt + lateIdleFromMs - performance.now());
+    const lateIdle = await idleCpu(app.pid);
+    return { target, idle, lateIdle, perKey: await typedInto(app, x, window, target) };
   });
 }
 
@@ -181,7 +193,8 @@ try {
     `2. Pss with the 8 MiB file open (goal ≤ 300 MiB): ${spread(large.map((r) => r.open), mib)}; ` +
       `after its tab closed: ${spread(large.map((r) => r.closed), mib)}`,
     `3. background CPU, 380 KiB document open and focused (${medium[0].target}), no input (goal ≤ 5 ms/s): ` +
-      spread(medium.map((r) => r.idle), (value) => `${value.toFixed(1)} ms/s`),
+      `caret blinking, ${settleMs / 1000}–${(settleMs + idleMs) / 1000} s after focusing: ${spread(medium.map((r) => r.idle), perSecond)}; ` +
+      `past the blink timeout, ${lateIdleFromMs / 1000}–${(lateIdleFromMs + idleMs) / 1000} s: ${spread(medium.map((r) => r.lateIdle), perSecond)}`,
     `4. CPU per typed character, ${keys} XTest keys ${typingGapMs} ms apart (goal ≤ 10 ms): ${spread(medium.map((r) => r.perKey), ms)}`,
     `5. exec → first contentful paint: ${spread(present(small.map((r) => r.paint)), ms)}; ` +
       `exec → files from the command line open: ${spread(small.map((r) => r.opened), ms)}`,
