@@ -67,8 +67,9 @@ void ShellWindow::show(const std::string& url) {
   int bar_height = 0;
   gtk_widget_get_preferred_height(menu_bar_->widget(), nullptr, &bar_height);
   gtk_window_set_default_size(GTK_WINDOW(window_), page_width_, page_height_ + bar_height);
-  gtk_widget_show(window_);
+  // The web process starts and loads while the window is realised and mapped.
   webkit_web_view_load_uri(view_, url.c_str());
+  gtk_widget_show(window_);
 }
 
 void ShellWindow::present() {
