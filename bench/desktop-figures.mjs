@@ -6,7 +6,9 @@
 //   3. background CPU of the tree with a 380 KiB document open and focused,
 //      no input, once its start-up work is over (the caret blinks), and again
 //      from 12 s after focusing, past GTK's default gtk-cursor-blink-timeout
-//      of 10 s, after which GTK's own text widgets stop blinking;
+//      of 10 s, after which GTK's own text widgets stop blinking; and again,
+//      3–8 s after focusing, for a user whose GTK settings turn the blink
+//      off (a fresh config home with gtk-3.0/settings.ini);
 //   4. CPU of the tree per typed character, real XTest keys 40 ms apart into
 //      that document;
 //   5. exec → first contentful paint, and exec → the files from the command
@@ -18,7 +20,7 @@
 // CPU comes from /proc/<pid>/task/*/schedstat: nanoseconds on the CPU per
 // thread, finer than the 10 ms ticks of stat. Pss splits pages shared with
 // other processes, so it reads lower while other WebKit apps run beside it.
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -77,8 +79,8 @@ async function opened(session, name) {
   if (!tabs.some((tab) => tab.includes(name))) throw new Error(`${name} did not open; tabs: ${tabs.join(', ')}`);
 }
 
-async function withApp(display, file, work) {
-  const app = await launchApp(display, { args: [file] });
+async function withApp(display, file, work, env) {
+  const app = await launchApp(display, { args: [file], env });
   try {
     return await work(app);
   } finally {
@@ -158,6 +160,15 @@ async function mediumFile(display, x, file) {
   });
 }
 
+async function blinkOffFile(display, file, configHome) {
+  return withApp(display, file, async (app) => {
+    await opened(app.session, 'medium');
+    await app.session.execute('document.querySelector(arguments[0]).focus()', [await app.session.execute(editorTarget)]);
+    await sleep(settleMs);
+    return idleCpu(app.pid);
+  }, { XDG_CONFIG_HOME: configHome });
+}
+
 // The first `bytes` bytes of `text`, cut before a character, not inside one.
 function firstBytes(text, bytes) {
   const encoded = Buffer.from(text);
@@ -175,16 +186,21 @@ const files = { small: join(dir, 'small.md'), medium: join(dir, 'medium.md'), la
 writeFileSync(files.small, '# Notes\n\nA short paragraph with *emphasis* and a [link](https://example.org).\n');
 writeFileSync(files.medium, firstBytes(longMarkdown('【甲】', 1, 380 * 1024), 380 * 1024));
 writeFileSync(files.large, repeated('第 N 行 · The ferry turns slowly before the breakwater; 雾贴在水面，渡轮靠岸的声音先传过来。\n', 8 * 1024 * 1024));
+const blinkOff = join(dir, 'blink-off');
+mkdirSync(join(blinkOff, 'gtk-3.0'), { recursive: true });
+writeFileSync(join(blinkOff, 'gtk-3.0/settings.ini'), '[Settings]\ngtk-cursor-blink=false\n');
 const display = await startDisplay();
 try {
   const x = xwin(display.name);
   const small = [];
   const large = [];
   const medium = [];
+  const still = [];
   for (let run = 0; run < runs; run++) {
     small.push(await smallFile(display.name, files.small));
     large.push(await largeFile(display.name, files.large));
     medium.push(await mediumFile(display.name, x, files.medium));
+    still.push(await blinkOffFile(display.name, files.medium, blinkOff));
   }
   const present = (values) => values.filter((value) => value !== null);
   console.log([
@@ -194,7 +210,8 @@ try {
       `after its tab closed: ${spread(large.map((r) => r.closed), mib)}`,
     `3. background CPU, 380 KiB document open and focused (${medium[0].target}), no input (goal ≤ 5 ms/s): ` +
       `caret blinking, ${settleMs / 1000}–${(settleMs + idleMs) / 1000} s after focusing: ${spread(medium.map((r) => r.idle), perSecond)}; ` +
-      `past the blink timeout, ${lateIdleFromMs / 1000}–${(lateIdleFromMs + idleMs) / 1000} s: ${spread(medium.map((r) => r.lateIdle), perSecond)}`,
+      `past the blink timeout, ${lateIdleFromMs / 1000}–${(lateIdleFromMs + idleMs) / 1000} s: ${spread(medium.map((r) => r.lateIdle), perSecond)}; ` +
+      `blink turned off in the user's GTK settings, ${settleMs / 1000}–${(settleMs + idleMs) / 1000} s: ${spread(still, perSecond)}`,
     `4. CPU per typed character, ${keys} XTest keys ${typingGapMs} ms apart (goal ≤ 10 ms): ${spread(medium.map((r) => r.perKey), ms)}`,
     `5. exec → first contentful paint: ${spread(present(small.map((r) => r.paint)), ms)}; ` +
       `exec → files from the command line open: ${spread(small.map((r) => r.opened), ms)}`,

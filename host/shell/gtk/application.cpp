@@ -4,6 +4,7 @@
 
 #include "asset_scheme.h"
 #include "automation.h"
+#include "caret_blink.h"
 #include "clipboard.h"
 #include "core/app/data_dir.h"
 #include "core/app/gl_renderer.h"
@@ -100,6 +101,7 @@ void ShellApp::start() {
   // scrollbars fade out over a second of frames after every scroll: about
   // 250 ms of CPU each time. Classic scrollbars stay still.
   if (!view.accelerated_compositing) g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
+  steady_caret_if_blink_off();
   context_ = create_web_context(data_dir_ / "webkit");
   register_asset_scheme(context_.get(), *config_.assets);
   register_ipc_scheme(context_.get(),

@@ -96,13 +96,13 @@ export function appEnv(display, dataHome, bus) {
 
 // `dataHome` keeps one data directory across starts; by default every start
 // gets a fresh one, removed with it. `args` follow --automation on the app's
-// command line, which runs in `cwd`.
-export async function launchApp(display, { dataHome: keptDataHome, args = [], cwd = process.cwd(), bus } = {}) {
+// command line, which runs in `cwd`; `env` adds to the app's environment.
+export async function launchApp(display, { dataHome: keptDataHome, args = [], cwd = process.cwd(), bus, env: extraEnv } = {}) {
   if (!existsSync(appBinary)) throw new Error(`${appBinary} does not exist: build the host first`);
   const dir = mkdtempSync(join(tmpdir(), 'vessa-desktop-'));
   const dataHome = keptDataHome ?? join(dir, 'data');
   if (!keptDataHome) mkdirSync(dataHome);
-  const env = appEnv(display, dataHome, bus);
+  const env = { ...appEnv(display, dataHome, bus), ...extraEnv };
   const driver = await startDriver(env);
   let pid;
   const cleanup = () => {

@@ -35,6 +35,12 @@ export function xwin(display) {
         });
     },
     close: (id) => exec('close', id),
+    // The colours of a rectangle of the window, row by row: [['rrggbb', ...], ...].
+    pixels: async (id, x, y, width, height) =>
+      (await exec('pixels', id, ...[x, y, width, height].map((n) => String(Math.round(n)))))
+        .split('\n')
+        .filter(Boolean)
+        .map((row) => row.split(' ')),
     key: (id, ...combos) => exec('key', id, ...combos),
     // Drags `uris` from another X client onto the window at root position
     // (x, y) and drops them; resolves once the window has accepted the drop.

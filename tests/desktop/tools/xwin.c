@@ -9,6 +9,8 @@
  *                              e.g. "ctrl+shift+s" or "F10" "Right" "Return"
  *   xwin wait-map TIMEOUT_MS   wall-clock nanoseconds at the first MapNotify of
  *                              a top-level window (exit 1 on time-out)
+ *   xwin pixels WINDOW X Y W H the colours of that rectangle of WINDOW, as
+ *                              H lines of W "rrggbb" words
  *   xwin drop WINDOW X Y URI...
  *                              drag the URIs as "text/uri-list" from a window of
  *                              our own onto WINDOW at root position X,Y and drop
@@ -129,6 +131,16 @@ static int send_keys(Display* display, Window window, char** combos, int count) 
   return 0;
 }
 
+static int print_pixels(Display* display, Window window, int x, int y, unsigned w, unsigned h) {
+  XImage* image = XGetImage(display, window, x, y, w, h, AllPlanes, ZPixmap);
+  if (!image) return fail("cannot read the window's pixels");
+  for (unsigned row = 0; row < h; row++)
+    for (unsigned column = 0; column < w; column++)
+      printf("%06lx%c", XGetPixel(image, (int)column, (int)row) & 0xffffff, column + 1 == w ? '\n' : ' ');
+  XDestroyImage(image);
+  return 0;
+}
+
 static long long now_ns(void) {
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
@@ -242,8 +254,8 @@ static int drop(Display* display, Window target, int x, int y, char** uris, int 
 }
 
 int main(int argc, char** argv) {
-  if (argc < 3) return fail("usage: xwin find PID | close WINDOW | key WINDOW COMBO... | wait-map TIMEOUT_MS | drop WINDOW X Y "
-                "URI...");
+  if (argc < 3) return fail("usage: xwin find PID | close WINDOW | key WINDOW COMBO... | wait-map TIMEOUT_MS | pixels WINDOW X Y W H | "
+                "drop WINDOW X Y URI...");
   Display* display = XOpenDisplay(NULL);
   if (!display) return fail("cannot open the display");
   const char* verb = argv[1];
@@ -256,6 +268,9 @@ int main(int argc, char** argv) {
     status = send_keys(display, (Window)strtoul(argv[2], NULL, 0), argv + 3, argc - 3);
   else if (strcmp(verb, "wait-map") == 0)
     status = wait_map(display, atoi(argv[2]));
+  else if (strcmp(verb, "pixels") == 0 && argc == 7)
+    status = print_pixels(display, (Window)strtoul(argv[2], NULL, 0), atoi(argv[3]), atoi(argv[4]),
+                          (unsigned)atoi(argv[5]), (unsigned)atoi(argv[6]));
   else if (strcmp(verb, "drop") == 0 && argc >= 6)
     status = drop(display, (Window)strtoul(argv[2], NULL, 0), atoi(argv[3]), atoi(argv[4]), argv + 5, argc - 5);
   else
