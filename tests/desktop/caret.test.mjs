@@ -1,7 +1,8 @@
 // The editor's caret as the X window shows it, under the user's GTK cursor
-// settings: solid for a user who turned the blink off (the app swaps that
-// setting for a blink that never comes, which must not leave it hidden), and
-// blinking by default.
+// settings: solid for a user who turned the blink off, blinking by default,
+// and shown and still once ten seconds pass without input. The page draws
+// it; the engine's own caret is held still underneath, which must not leave
+// the drawn one hidden.
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -49,16 +50,28 @@ describe('the caret in the focused editor', () => {
     };
   }
 
-  test('stays visible for a user who turned the blink off', async () => {
-    const shown = await caretProbe('gtk-cursor-blink=false');
-    await waitFor('the caret drawn', shown);
+  // The times, in ms after the first of `count` samples 50 ms apart, at
+  // which the caret was hidden.
+  async function hiddenSamples(shown, count) {
     const hidden = [];
     const start = Date.now();
-    for (let sample = 0; sample < 40; sample++) {
+    for (let sample = 0; sample < count; sample++) {
       if (!(await shown())) hidden.push(Date.now() - start);
       await sleep(50);
     }
-    assert.deepEqual(hidden, [], 'ms after the first sample at which the caret was hidden');
+    return hidden;
+  }
+
+  test('stays visible for a user who turned the blink off', async () => {
+    const shown = await caretProbe('gtk-cursor-blink=false');
+    await waitFor('the caret drawn', shown);
+    assert.deepEqual(await hiddenSamples(shown, 40), [], 'ms after the first sample at which the caret was hidden');
+  });
+
+  test('stops blinking, shown, ten seconds after the last input', async () => {
+    const shown = await caretProbe();
+    await sleep(10800);
+    assert.deepEqual(await hiddenSamples(shown, 30), [], 'ms after the first sample at which the caret was hidden');
   });
 
   test('blinks with the default settings', async () => {

@@ -4,6 +4,7 @@
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 import { EditorState, Prec } from '@codemirror/state';
 import { EditorView, keymap } from '@codemirror/view';
+import { caret } from './caret.js';
 import { catchUp } from './catch-up.js';
 import { compositionEnd } from './composition.js';
 import { continueMarkup } from './continue-markup.js';
@@ -43,6 +44,7 @@ function freshState(source, textOnly, media, listener) {
       EditorView.cspNonce.of(styleNonce),
       EditorView.contentAttributes.of(contentAttributes(textOnly)),
       EditorView.lineWrapping,
+      caret,
       kindExtensions(textOnly, media),
       outlineTarget,
       history(),

@@ -96,12 +96,12 @@ void ShellApp::present() {
 
 void ShellApp::start() {
   // Probed before WebKit starts, which then finds EGL as it was.
-  const ViewOptions view{.automation = config_.automation, .accelerated_compositing = !software_gl()};
+  ViewOptions view{.automation = config_.automation, .accelerated_compositing = !software_gl()};
   // Without compositing each frame repaints the whole view, and overlay
   // scrollbars fade out over a second of frames after every scroll: about
   // 250 ms of CPU each time. Classic scrollbars stay still.
   if (!view.accelerated_compositing) g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
-  steady_caret_if_blink_off();
+  view.caret_blinks = hold_native_caret();
   context_ = create_web_context(data_dir_ / "webkit");
   register_asset_scheme(context_.get(), *config_.assets);
   register_ipc_scheme(context_.get(),

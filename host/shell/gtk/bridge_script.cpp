@@ -5,11 +5,12 @@
 
 namespace vessa::shell::gtk {
 
-GPtr<WebKitUserContentManager> bridge_content_manager() {
+GPtr<WebKitUserContentManager> bridge_content_manager(bool caret_blinks) {
   GPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
   const gchar* allow[] = {app_url_pattern, nullptr};
+  const std::string source = std::string("window.VessaCaretBlinks = ") + (caret_blinks ? "true" : "false") + ";\n" + bridge_js;
   GPtr<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(
-      bridge_js, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
+      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
   webkit_user_content_manager_add_script(manager.get(), script.get());
   return manager;
 }

@@ -11,8 +11,8 @@
 namespace vessa::shell::gtk {
 
 // A content manager that injects the bridge at document start, top frame of
-// the app origin only.
-GPtr<WebKitUserContentManager> bridge_content_manager();
+// the app origin only, and tells the page whether the user's caret blinks.
+GPtr<WebKitUserContentManager> bridge_content_manager(bool caret_blinks);
 
 // Script delivering one host event to the page's listeners.
 std::string event_script(std::string_view event, const Json& payload);

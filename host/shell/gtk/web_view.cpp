@@ -29,7 +29,7 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
 }  // namespace
 
 WebKitWebView* create_web_view(WebKitWebContext* context, const ViewOptions& options) {
-  GPtr<WebKitUserContentManager> content = bridge_content_manager();
+  GPtr<WebKitUserContentManager> content = bridge_content_manager(options.caret_blinks);
   GPtr<WebKitSettings> settings(webkit_settings_new());
   if (!options.accelerated_compositing)
     webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);

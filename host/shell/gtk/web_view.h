@@ -10,6 +10,8 @@ struct ViewOptions {
   // Off where the GL renderer draws on the CPU: there compositing costs more
   // CPU and memory than painting the page without it.
   bool accelerated_compositing = true;
+  // The user's caret blink setting, for the caret the page draws.
+  bool caret_blinks = true;
 };
 
 // A floating widget reference, as GTK constructors return.
