@@ -5,8 +5,8 @@
 //   2. the same with an 8 MiB file open, and again once its tab is closed;
 //   3. background CPU of the tree with a 380 KiB document open and focused,
 //      no input, once its start-up work is over (the caret blinks), and again
-//      from 12 s after focusing, past GTK's default gtk-cursor-blink-timeout
-//      of 10 s, after which GTK's own text widgets stop blinking; and again,
+//      from 12 s after focusing, past the 10 s after which the caret stops
+//      blinking, as GTK's own text widgets do; and again,
 //      3–8 s after focusing, for a user whose GTK settings turn the blink
 //      off (a fresh config home with gtk-3.0/settings.ini);
 //   4. CPU of the tree per typed character, real XTest keys 40 ms apart into
