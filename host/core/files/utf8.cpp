@@ -1,13 +1,10 @@
 #include "core/files/utf8.h"
 
-#include <cstdint>
-#include <cstring>
+#include <simdjson.h>
 
 namespace vessa::files {
 
 namespace {
-
-constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
 
 // Length of the sequence led by `lead` and the allowed range of its second
 // byte, which is where overlongs, surrogates and values past U+10FFFF show.
@@ -60,34 +57,9 @@ std::string displayable_utf8(std::string_view bytes) {
   return shown;
 }
 
-bool is_valid_utf8(std::string_view bytes) {
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::size_t size = bytes.size();
-  std::size_t i = 0;
-  while (i < size) {
-    // Text is mostly ASCII: skip it eight bytes at a time.
-    if (i + 8 <= size) {
-      std::uint64_t word;
-      std::memcpy(&word, data + i, sizeof word);
-      if ((word & high_bits) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    if (data[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    Lead lead = lead_of(data[i]);
-    if (lead.length == 0 || size - i < static_cast<std::size_t>(lead.length)) return false;
-    if (data[i + 1] < lead.second_min || data[i + 1] > lead.second_max) return false;
-    for (int k = 2; k < lead.length; ++k) {
-      if (!is_continuation(data[i + k])) return false;
-    }
-    i += lead.length;
-  }
-  return true;
-}
+// simdjson's validator checks the same strict rules with SIMD, chosen for the
+// running CPU: a document is validated on every open and twice on every save.
+bool is_valid_utf8(std::string_view bytes) { return simdjson::validate_utf8(bytes.data(), bytes.size()); }
 
 bool is_document_text(std::string_view bytes) {
   return bytes.find('\0') == std::string_view::npos && is_valid_utf8(bytes);
