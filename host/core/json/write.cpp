@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/files/utf8.h"
 #include "core/json/scan.h"
 
 namespace vessa {
@@ -41,9 +42,6 @@ class Sink {
     *room(1) = byte;
     ++used_;
   }
-
-  std::size_t size() const { return used_; }
-  void cut(std::size_t size) { used_ = size; }
 
   std::string take() && {
     text_.resize(used_);
@@ -98,57 +96,65 @@ char* write_escape(char* out, unsigned char c) {
   return out;
 }
 
-// Copies [p, stop) to `out`, escaped; a multibyte sequence may run on past `stop`,
-// up to `end`. False at invalid UTF-8.
-bool copy_escaped(const char*& p, const char* stop, const char* end, char*& out) {
-  while (p < stop) {
-    if (stop - p >= 8) {
-      std::uint64_t word = load(p);
-      store(out, word);
-      std::uint64_t flags = stops(word);
-      if (!flags) {
-        p += 8;
-        out += 8;
-        continue;
-      }
-      int clean = first(flags);
-      p += clean;
-      out += clean;
-    }
-    auto c = static_cast<unsigned char>(*p);
-    if (c < 0x80) {
-      if (is_special(c))
-        out = write_escape(out, c);
-      else
-        *out++ = static_cast<char>(c);
-      ++p;
+constexpr int block = 32;
+
+// Whether a byte of the block at `p` is escaped. Plain tests over a fixed
+// count of bytes, which the compiler turns into a few vector compares.
+bool needs_escape(const char* p) {
+  unsigned char any = 0;
+  for (int k = 0; k < block; ++k) {
+    auto c = static_cast<unsigned char>(p[k]);
+    any |= (c < 0x20) | (c == '"') | (c == '\\');
+  }
+  return any;
+}
+
+// Index of the first escaped byte in a block that holds one.
+int first_escape(const char* p) {
+  for (int at = 0;; at += 8) {
+    if (std::uint64_t flags = escapes(load(p + at))) return at + first(flags);
+  }
+}
+
+// Copies [p, stop) of valid UTF-8 to `out`, escaped. Only the escaped bytes
+// stop the copy, so multibyte text goes through in whole blocks too.
+char* copy_escaped(const char* p, const char* stop, char* out) {
+  while (stop - p >= block) {
+    std::memcpy(out, p, block);
+    if (!needs_escape(p)) {
+      p += block;
+      out += block;
       continue;
     }
-    // Multibyte text such as CJK comes in runs: check one whole, copy it at once.
-    const char* run = p;
-    p = skip_multibyte(p, stop, end);
-    if (p < stop && is_multibyte(*p)) return false;
-    out = std::copy(run, p, out);
+    int clean = first_escape(p);
+    out = write_escape(out + clean, static_cast<unsigned char>(p[clean]));
+    p += clean + 1;
   }
-  return true;
+  for (; p < stop; ++p) {
+    auto c = static_cast<unsigned char>(*p);
+    if (is_special(c))
+      out = write_escape(out, c);
+    else
+      *out++ = static_cast<char>(c);
+  }
+  return out;
 }
 
 void write_string(Sink& sink, const std::string& text) {
-  std::size_t start = sink.size();
+  // One check of the whole text up front, so the copy below only looks for
+  // the bytes it escapes.
+  if (!files::is_valid_utf8(text)) {
+    // Text from our own code is valid UTF-8; for anything else nlohmann's
+    // replacement of bad sequences is the behaviour to match.
+    sink.append(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
+    return;
+  }
   sink.append('"');
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end) {
+  for (const char *p = text.data(), *end = p + text.size(); p < end;) {
     const char* stop = p + std::min<std::size_t>(slice, static_cast<std::size_t>(end - p));
-    char* out = sink.room(6 * static_cast<std::size_t>(stop - p) + 8);
-    if (!copy_escaped(p, stop, end, out)) {
-      // Text from our own code is valid UTF-8; for anything else nlohmann's
-      // replacement of bad sequences is the behaviour to match.
-      sink.cut(start);
-      sink.append(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
-      return;
-    }
-    sink.commit(out);
+    char* out = sink.room(6 * static_cast<std::size_t>(stop - p) + block);
+    sink.commit(copy_escaped(p, stop, out));
+    p = stop;
   }
   sink.append('"');
 }
