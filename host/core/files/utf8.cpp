@@ -2,9 +2,14 @@
 
 #include <simdjson.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace vessa::files {
 
 namespace {
+
+constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
 
 // Length of the sequence led by `lead` and the allowed range of its second
 // byte, which is where overlongs, surrogates and values past U+10FFFF show.
@@ -38,6 +43,28 @@ std::size_t sequence_at(const unsigned char* data, std::size_t size, std::size_t
   return lead.length;
 }
 
+// The short texts: names, keys, small JSON values.
+bool is_short_valid_utf8(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t size = bytes.size();
+  std::size_t i = 0;
+  while (i < size) {
+    // Text is mostly ASCII: skip it eight bytes at a time.
+    if (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, sizeof word);
+      if ((word & high_bits) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    std::size_t length = sequence_at(data, size, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string displayable_utf8(std::string_view bytes) {
@@ -59,7 +86,11 @@ std::string displayable_utf8(std::string_view bytes) {
 
 // simdjson's validator checks the same strict rules with SIMD, chosen for the
 // running CPU: a document is validated on every open and twice on every save.
-bool is_valid_utf8(std::string_view bytes) { return simdjson::validate_utf8(bytes.data(), bytes.size()); }
+// Short texts are checked here instead, as the call costs more than they do.
+bool is_valid_utf8(std::string_view bytes) {
+  if (bytes.size() < 64) return is_short_valid_utf8(bytes);
+  return simdjson::validate_utf8(bytes.data(), bytes.size());
+}
 
 bool is_document_text(std::string_view bytes) {
   return bytes.find('\0') == std::string_view::npos && is_valid_utf8(bytes);

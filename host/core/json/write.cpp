@@ -20,15 +20,17 @@ using namespace json_scan;
 // (six output bytes per input byte at worst) stays small.
 constexpr std::size_t slice = 4096;
 
-// The output text, written through raw cursors into one string that is sized
-// ahead and cut to length at the end.
+// The output text, written through raw cursors into one string that is
+// reserved ahead and cut to length at the end. Room is made as it is asked
+// for: the zeros a resize writes are then still in the cache when the text
+// overwrites them.
 class Sink {
  public:
-  explicit Sink(std::size_t estimate) { text_.resize(estimate); }
+  explicit Sink(std::size_t estimate) { text_.reserve(estimate); }
 
   // A cursor with room for `count` bytes; hand the moved cursor to commit().
   char* room(std::size_t count) {
-    if (text_.size() - used_ < count) text_.resize(std::max(text_.size() + text_.size() / 2, used_ + count));
+    if (text_.size() - used_ < count) grow(count);
     return text_.data() + used_;
   }
   void commit(const char* cursor) { used_ = static_cast<std::size_t>(cursor - text_.data()); }
@@ -49,6 +51,12 @@ class Sink {
   }
 
  private:
+  void grow(std::size_t count) { text_.resize(used_ + std::max(count, std::min(step, text_.capacity() - used_))); }
+
+  // Room made at least this far ahead, within the reserved size: small
+  // values then do not resize the text one by one.
+  static constexpr std::size_t step = 4096;
+
   std::string text_;
   std::size_t used_ = 0;
 };
@@ -130,6 +138,20 @@ char* copy_escaped(const char* p, const char* stop, char* out) {
     out = write_escape(out + clean, static_cast<unsigned char>(p[clean]));
     p += clean + 1;
   }
+  // Short strings and the ends of long ones: a word at a time.
+  while (stop - p >= 8) {
+    std::uint64_t word = load(p);
+    store(out, word);
+    std::uint64_t flags = escapes(word);
+    if (!flags) {
+      p += 8;
+      out += 8;
+      continue;
+    }
+    int clean = first(flags);
+    out = write_escape(out + clean, static_cast<unsigned char>(p[clean]));
+    p += clean + 1;
+  }
   for (; p < stop; ++p) {
     auto c = static_cast<unsigned char>(*p);
     if (is_special(c))
@@ -140,10 +162,30 @@ char* copy_escaped(const char* p, const char* stop, char* out) {
   return out;
 }
 
+// Whether `text` is valid UTF-8. Short strings, most keys and values, are
+// checked inline: a call into the vectorised check costs more than they do.
+bool is_valid(const std::string& text) {
+  if (text.size() >= 64) return files::is_valid_utf8(text);
+  for (const char *p = text.data(), *end = p + text.size(); p < end;) {
+    if (end - p >= 8 && !(load(p) & highs)) {
+      p += 8;
+      continue;
+    }
+    if (!is_multibyte(*p)) {
+      ++p;
+      continue;
+    }
+    const char* run = p;
+    p = skip_multibyte(p, end, end);
+    if (p == run) return false;
+  }
+  return true;
+}
+
 void write_string(Sink& sink, const std::string& text) {
   // One check of the whole text up front, so the copy below only looks for
   // the bytes it escapes.
-  if (!files::is_valid_utf8(text)) {
+  if (!is_valid(text)) {
     // Text from our own code is valid UTF-8; for anything else nlohmann's
     // replacement of bad sequences is the behaviour to match.
     sink.append(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
