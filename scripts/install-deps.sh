@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libepoxy-dev libegl-dev
-  nlohmann-json3-dev zlib1g-dev libssl-dev
+  nlohmann-json3-dev zlib1g-dev libssl-dev libsimdjson-dev
   libgtest-dev libbenchmark-dev
   webkit2gtk-driver xvfb xauth xclip libx11-dev libxtst-dev chromium dbus
   clang libclang-rt-14-dev curl

@@ -132,12 +132,22 @@ TEST(Utf8, AcceptsShortestFormsUpToU10FFFFAndNothingElse) {
       {"Latin-1", "caf\xE9 au lait", false},
       {"invalid right after an ASCII word", "12345678\xFF", false},
   };
+  // Behind ASCII runs of many lengths, so each sequence also sits across the
+  // boundaries of the blocks a vectorised check works in.
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(is_valid_utf8(c.bytes), c.valid);
+    for (std::size_t run : {0, 1, 7, 8, 15, 16, 31, 32, 62, 63, 64, 65, 127, 128}) {
+      SCOPED_TRACE(c.name + " after " + std::to_string(run) + " ASCII bytes");
+      std::string bytes = std::string(run, 'a') + c.bytes;
+      EXPECT_EQ(is_valid_utf8(bytes), c.valid);
+      EXPECT_EQ(is_document_text(bytes), c.valid);
+    }
   }
   EXPECT_TRUE(is_valid_utf8(std::string("a\0b", 3)));
-  EXPECT_FALSE(is_document_text(std::string("a\0b", 3)));
+  for (std::size_t run : {0, 1, 7, 8, 31, 32, 63, 64, 65}) {
+    SCOPED_TRACE(run);
+    EXPECT_FALSE(is_document_text(std::string(run, 'a') + std::string("\0b", 2)));
+    EXPECT_FALSE(is_document_text(std::string(run, 'a') + "\xE4\xB8\xAD" + std::string(1, '\0')));
+  }
 }
 
 }  // namespace

@@ -51,18 +51,19 @@ const std::vector<std::string> invalid_sequences{
     "\xe4\xb8", "\xe4\xb8\x41", "\xe4\x41\xb8", "\xf0\x9f\x98",
 };
 
-// Every special byte at every offset across two scan words, between fillers
-// next to the special values ('!' and '#' around '"', '[' and ']' around '\\',
-// the space just above the control bytes) and multibyte text, including the
-// leads E0 and ED that the CJK fast path leaves to the slow one.
+// Every special byte at every offset across two scan words and two blocks of
+// the vectorised check, between fillers next to the special values ('!' and
+// '#' around '"', '[' and ']' around '\\', the space just above the control
+// bytes) and multibyte text, including the leads E0 and ED that the CJK fast
+// path leaves to the slow one.
 std::vector<std::string> special_placements() {
   const std::vector<std::string> fillers{" ", "!", "#", "]", "[", "\x7f", "é", "中", "😀", "ह", "한", "\xef\xbf\xbf"};
   const std::vector<std::string> specials{"\"", "\\", "\0"s, "\x01", "\x1f", "\n", "\t", "\b", "\f", "\r"};
   std::vector<std::string> texts;
   for (const auto& filler : fillers) {
     for (const auto& special : specials) {
-      for (int before = 0; before < 17; ++before) {
-        texts.push_back(repeated(filler, before) + special + repeated(filler, 9));
+      for (int before = 0; before < 65; ++before) {
+        texts.push_back(repeated(filler, before) + special + repeated(filler, 33));
       }
     }
   }
@@ -110,6 +111,7 @@ TEST(WriteJson, ReplacesInvalidUtf8AsNlohmannDoes) {
   for (const auto& bad : invalid_sequences) {
     texts.push_back(bad);
     for (int before = 0; before < 4; ++before) texts.push_back(repeated("中", before) + bad + "中中中ab");
+    for (int before : {31, 32, 63, 64, 4096}) texts.push_back(std::string(before, 'a') + bad + std::string(40, '"'));
   }
   for (const auto& text : texts) {
     SCOPED_TRACE(text);

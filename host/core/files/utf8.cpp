@@ -1,5 +1,7 @@
 #include "core/files/utf8.h"
 
+#include <simdjson.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -41,6 +43,28 @@ std::size_t sequence_at(const unsigned char* data, std::size_t size, std::size_t
   return lead.length;
 }
 
+// The short texts: names, keys, small JSON values.
+bool is_short_valid_utf8(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t size = bytes.size();
+  std::size_t i = 0;
+  while (i < size) {
+    // Text is mostly ASCII: skip it eight bytes at a time.
+    if (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, sizeof word);
+      if ((word & high_bits) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    std::size_t length = sequence_at(data, size, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string displayable_utf8(std::string_view bytes) {
@@ -60,33 +84,12 @@ std::string displayable_utf8(std::string_view bytes) {
   return shown;
 }
 
+// simdjson's validator checks the same strict rules with SIMD, chosen for the
+// running CPU: a document is validated on every open and twice on every save.
+// Short texts are checked here instead, as the call costs more than they do.
 bool is_valid_utf8(std::string_view bytes) {
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::size_t size = bytes.size();
-  std::size_t i = 0;
-  while (i < size) {
-    // Text is mostly ASCII: skip it eight bytes at a time.
-    if (i + 8 <= size) {
-      std::uint64_t word;
-      std::memcpy(&word, data + i, sizeof word);
-      if ((word & high_bits) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    if (data[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    Lead lead = lead_of(data[i]);
-    if (lead.length == 0 || size - i < static_cast<std::size_t>(lead.length)) return false;
-    if (data[i + 1] < lead.second_min || data[i + 1] > lead.second_max) return false;
-    for (int k = 2; k < lead.length; ++k) {
-      if (!is_continuation(data[i + k])) return false;
-    }
-    i += lead.length;
-  }
-  return true;
+  if (bytes.size() < 64) return is_short_valid_utf8(bytes);
+  return simdjson::validate_utf8(bytes.data(), bytes.size());
 }
 
 bool is_document_text(std::string_view bytes) {

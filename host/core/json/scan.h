@@ -29,11 +29,14 @@ inline std::uint64_t equal_to(std::uint64_t word, char byte) {
   return (difference - ones) & ~difference & highs;
 }
 
-// Flags '"', '\\', control bytes below 0x20 and bytes from 0x80 up, lowest flag exact.
-inline std::uint64_t stops(std::uint64_t word) {
+// Flags the bytes JSON escapes: '"', '\\' and control bytes below 0x20, lowest flag exact.
+inline std::uint64_t escapes(std::uint64_t word) {
   std::uint64_t control = (word - ones * 0x20) & ~word & highs;
-  return equal_to(word, '"') | equal_to(word, '\\') | control | (word & highs);
+  return equal_to(word, '"') | equal_to(word, '\\') | control;
 }
+
+// The escaped bytes and those from 0x80 up, lowest flag exact.
+inline std::uint64_t stops(std::uint64_t word) { return escapes(word) | (word & highs); }
 
 // Index of the first flagged byte; `flags` must not be 0.
 inline int first(std::uint64_t flags) { return std::countr_zero(flags) / 8; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/files/utf8.h"
 #include "core/json/scan.h"
 
 namespace vessa {
@@ -19,15 +20,17 @@ using namespace json_scan;
 // (six output bytes per input byte at worst) stays small.
 constexpr std::size_t slice = 4096;
 
-// The output text, written through raw cursors into one string that is sized
-// ahead and cut to length at the end.
+// The output text, written through raw cursors into one string that is
+// reserved ahead and cut to length at the end. Room is made as it is asked
+// for: the zeros a resize writes are then still in the cache when the text
+// overwrites them.
 class Sink {
  public:
-  explicit Sink(std::size_t estimate) { text_.resize(estimate); }
+  explicit Sink(std::size_t estimate) { text_.reserve(estimate); }
 
   // A cursor with room for `count` bytes; hand the moved cursor to commit().
   char* room(std::size_t count) {
-    if (text_.size() - used_ < count) text_.resize(std::max(text_.size() + text_.size() / 2, used_ + count));
+    if (text_.size() - used_ < count) grow(count);
     return text_.data() + used_;
   }
   void commit(const char* cursor) { used_ = static_cast<std::size_t>(cursor - text_.data()); }
@@ -42,15 +45,18 @@ class Sink {
     ++used_;
   }
 
-  std::size_t size() const { return used_; }
-  void cut(std::size_t size) { used_ = size; }
-
   std::string take() && {
     text_.resize(used_);
     return std::move(text_);
   }
 
  private:
+  void grow(std::size_t count) { text_.resize(used_ + std::max(count, std::min(step, text_.capacity() - used_))); }
+
+  // Room made at least this far ahead, within the reserved size: small
+  // values then do not resize the text one by one.
+  static constexpr std::size_t step = 4096;
+
   std::string text_;
   std::size_t used_ = 0;
 };
@@ -98,57 +104,99 @@ char* write_escape(char* out, unsigned char c) {
   return out;
 }
 
-// Copies [p, stop) to `out`, escaped; a multibyte sequence may run on past `stop`,
-// up to `end`. False at invalid UTF-8.
-bool copy_escaped(const char*& p, const char* stop, const char* end, char*& out) {
-  while (p < stop) {
-    if (stop - p >= 8) {
-      std::uint64_t word = load(p);
-      store(out, word);
-      std::uint64_t flags = stops(word);
-      if (!flags) {
-        p += 8;
-        out += 8;
-        continue;
-      }
-      int clean = first(flags);
-      p += clean;
-      out += clean;
+constexpr int block = 32;
+
+// Whether a byte of the block at `p` is escaped. Plain tests over a fixed
+// count of bytes, which the compiler turns into a few vector compares.
+bool needs_escape(const char* p) {
+  unsigned char any = 0;
+  for (int k = 0; k < block; ++k) {
+    auto c = static_cast<unsigned char>(p[k]);
+    any |= (c < 0x20) | (c == '"') | (c == '\\');
+  }
+  return any;
+}
+
+// Index of the first escaped byte in a block that holds one.
+int first_escape(const char* p) {
+  for (int at = 0;; at += 8) {
+    if (std::uint64_t flags = escapes(load(p + at))) return at + first(flags);
+  }
+}
+
+// Copies [p, stop) of valid UTF-8 to `out`, escaped. Only the escaped bytes
+// stop the copy, so multibyte text goes through in whole blocks too.
+char* copy_escaped(const char* p, const char* stop, char* out) {
+  while (stop - p >= block) {
+    std::memcpy(out, p, block);
+    if (!needs_escape(p)) {
+      p += block;
+      out += block;
+      continue;
     }
+    int clean = first_escape(p);
+    out = write_escape(out + clean, static_cast<unsigned char>(p[clean]));
+    p += clean + 1;
+  }
+  // Short strings and the ends of long ones: a word at a time.
+  while (stop - p >= 8) {
+    std::uint64_t word = load(p);
+    store(out, word);
+    std::uint64_t flags = escapes(word);
+    if (!flags) {
+      p += 8;
+      out += 8;
+      continue;
+    }
+    int clean = first(flags);
+    out = write_escape(out + clean, static_cast<unsigned char>(p[clean]));
+    p += clean + 1;
+  }
+  for (; p < stop; ++p) {
     auto c = static_cast<unsigned char>(*p);
-    if (c < 0x80) {
-      if (is_special(c))
-        out = write_escape(out, c);
-      else
-        *out++ = static_cast<char>(c);
+    if (is_special(c))
+      out = write_escape(out, c);
+    else
+      *out++ = static_cast<char>(c);
+  }
+  return out;
+}
+
+// Whether `text` is valid UTF-8. Short strings, most keys and values, are
+// checked inline: a call into the vectorised check costs more than they do.
+bool is_valid(const std::string& text) {
+  if (text.size() >= 64) return files::is_valid_utf8(text);
+  for (const char *p = text.data(), *end = p + text.size(); p < end;) {
+    if (end - p >= 8 && !(load(p) & highs)) {
+      p += 8;
+      continue;
+    }
+    if (!is_multibyte(*p)) {
       ++p;
       continue;
     }
-    // Multibyte text such as CJK comes in runs: check one whole, copy it at once.
     const char* run = p;
-    p = skip_multibyte(p, stop, end);
-    if (p < stop && is_multibyte(*p)) return false;
-    out = std::copy(run, p, out);
+    p = skip_multibyte(p, end, end);
+    if (p == run) return false;
   }
   return true;
 }
 
 void write_string(Sink& sink, const std::string& text) {
-  std::size_t start = sink.size();
+  // One check of the whole text up front, so the copy below only looks for
+  // the bytes it escapes.
+  if (!is_valid(text)) {
+    // Text from our own code is valid UTF-8; for anything else nlohmann's
+    // replacement of bad sequences is the behaviour to match.
+    sink.append(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
+    return;
+  }
   sink.append('"');
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end) {
+  for (const char *p = text.data(), *end = p + text.size(); p < end;) {
     const char* stop = p + std::min<std::size_t>(slice, static_cast<std::size_t>(end - p));
-    char* out = sink.room(6 * static_cast<std::size_t>(stop - p) + 8);
-    if (!copy_escaped(p, stop, end, out)) {
-      // Text from our own code is valid UTF-8; for anything else nlohmann's
-      // replacement of bad sequences is the behaviour to match.
-      sink.cut(start);
-      sink.append(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
-      return;
-    }
-    sink.commit(out);
+    char* out = sink.room(6 * static_cast<std::size_t>(stop - p) + block);
+    sink.commit(copy_escaped(p, stop, out));
+    p = stop;
   }
   sink.append('"');
 }
