@@ -31,6 +31,9 @@ describe('style sheet', () => {
       delete document.documentElement.dataset.desktop;
       document.getElementById('workspace').className = 'workspace';
       document.getElementById('panel').close();
+      // The sidebar and the inspector slide back in; a test that presses a
+      // button there must not find it still moving.
+      document.getAnimations().forEach((animation) => animation.finish());
     });
   });
 
