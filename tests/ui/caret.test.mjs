@@ -1,6 +1,7 @@
-// The caret and selection the editors draw: the caret blinks after typing,
-// stops blinking, visible, ten seconds later, stays still for a user whose
-// desktop turns the blink off, and the selection takes the page's colour.
+// The caret and selection the editors draw when the desktop host asks for it:
+// the caret blinks after typing, stops blinking, visible, ten seconds later,
+// stays still for a user whose desktop turns the blink off, and the selection
+// takes the page's colour. A browser keeps its own caret.
 import assert from 'node:assert/strict';
 import { afterEach, describe, test } from 'node:test';
 import { newTab } from './support/browser.mjs';
@@ -11,7 +12,7 @@ const tabs = [];
 afterEach(() => Promise.all(tabs.splice(0).map((page) => page.close())));
 
 // A page on a fake clock that runs on by itself; `blinks` is what the
-// desktop host tells the page of the user's setting.
+// desktop host tells the page of the user's setting, none in a browser.
 async function clockedPage(blinks) {
   const { page, problems } = await newTab(served.browser.context);
   tabs.push(page);
@@ -38,7 +39,7 @@ async function hiddenAfter(page, steps) {
 
 describe('the drawn caret', () => {
   test('blinks every 600 ms after typing, then stays visible past ten seconds until the next key', async () => {
-    const { page, problems } = await clockedPage();
+    const { page, problems } = await clockedPage(true);
     // Drawn once the editor has measured the text.
     await page.waitForSelector('#content .cm-cursor-primary');
     assert.deepEqual(await hiddenAfter(page, [0, 600, 600, 600]), [false, true, false, true]);
@@ -55,7 +56,7 @@ describe('the drawn caret', () => {
   });
 
   test('a selection is drawn in the page\'s selection colour, the engine\'s own is hidden', async () => {
-    const { page, problems } = await clockedPage();
+    const { page, problems } = await clockedPage(true);
     await page.keyboard.press('Shift+Home');
     await page.waitForSelector('#content .cm-selectionBackground');
     const colours = await page.evaluate(() => {
@@ -72,6 +73,13 @@ describe('the drawn caret', () => {
     });
     assert.equal(colours.drawn, colours.selection);
     assert.equal(colours.caret, 'rgba(0, 0, 0, 0)');
+    assert.deepEqual(problems, []);
+  });
+
+  test('is not drawn in a browser, which keeps its own caret', async () => {
+    const { page, problems } = await clockedPage();
+    assert.equal(await page.$('#content .cm-cursorLayer'), null);
+    assert.notEqual(await page.$eval('#content .cm-content', (content) => getComputedStyle(content).caretColor), 'rgba(0, 0, 0, 0)');
     assert.deepEqual(problems, []);
   });
 });

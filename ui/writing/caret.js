@@ -1,4 +1,5 @@
-// The caret the editor draws, blinking like GTK's own text fields: it blinks
+// The caret the editor draws in the desktop app, blinking like GTK's own
+// text fields: it blinks
 // for ten seconds after the last typing, move or focus, then stays visible,
 // so an idle window draws no frames for it. The engine's own caret blinks
 // forever and can't be stopped from the page. The blink is a class switched
@@ -26,7 +27,7 @@ const blinker = ViewPlugin.fromClass(class {
     const layer = this.view.scrollDOM.querySelector(':scope > .cm-cursorLayer');
     if (!layer) return;
     layer.classList.remove('cm-cursor-hidden');
-    if (!this.view.hasFocus || window.VessaCaretBlinks === false) return;
+    if (!this.view.hasFocus || !window.VessaCaretBlinks) return;
     const stopAt = performance.now() + blinkForMs;
     const toggle = () => {
       const hidden = !layer.classList.contains('cm-cursor-hidden') && performance.now() < stopAt;
@@ -41,5 +42,7 @@ const blinker = ViewPlugin.fromClass(class {
   }
 });
 
+// Drawn in the desktop app only, whose host says whether the user's caret
+// blinks: a browser keeps its own caret, which costs less per key there.
 // The editor's own blink animation is off: a rate of 0 gives it no duration.
-export const caret = [drawSelection({ cursorBlinkRate: 0 }), blinker];
+export const caret = window.VessaCaretBlinks === undefined ? [] : [drawSelection({ cursorBlinkRate: 0 }), blinker];
