@@ -145,12 +145,18 @@ async function idleCpu(pid) {
   return (cpuBetween(before, treeCpu(pid)) * 1000) / (performance.now() - start);
 }
 
+// Focuses the editor of the opened 380 KiB document; returns its selector.
+async function focusEditor(app) {
+  await opened(app.session, 'medium');
+  const target = await app.session.execute(editorTarget);
+  await app.session.execute('document.querySelector(arguments[0]).focus()', [target]);
+  return target;
+}
+
 async function mediumFile(display, x, file) {
   return withApp(display, file, async (app) => {
     const window = await appWindow(x, app.pid);
-    await opened(app.session, 'medium');
-    const target = await app.session.execute(editorTarget);
-    await app.session.execute('document.querySelector(arguments[0]).focus()', [target]);
+    const target = await focusEditor(app);
     const focusedAt = performance.now();
     await sleep(settleMs);
     const idle = await idleCpu(app.pid);
@@ -162,8 +168,7 @@ async function mediumFile(display, x, file) {
 
 async function blinkOffFile(display, file, configHome) {
   return withApp(display, file, async (app) => {
-    await opened(app.session, 'medium');
-    await app.session.execute('document.querySelector(arguments[0]).focus()', [await app.session.execute(editorTarget)]);
+    await focusEditor(app);
     await sleep(settleMs);
     return idleCpu(app.pid);
   }, { XDG_CONFIG_HOME: configHome });

@@ -120,7 +120,7 @@ function listBlock(doc, lines, index, ordered) {
   let next = index;
   for (; next < lines.length; next += 1) {
     const item = listItemOf(lines[next]);
-    if (item?.ordered !== ordered || (next > index && tableBlock(doc, lines, next))) break;
+    if (item?.ordered !== ordered || (next > index && gridAt(lines, next))) break;
     items.push(item.text);
   }
   const build = () => {
@@ -193,8 +193,8 @@ function mediaBlock(doc, line) {
 // back only while the source editor shows the record and the table's text
 // still stands at the block's current offset.
 function tableBlock(doc, lines, index) {
-  const found = lines[index].includes('|') ? tableAt(lines, index) : null;
-  if (!found || found.table.rows.length * found.table.alignment.length > maxGridCells) return null;
+  const found = gridAt(lines, index);
+  if (!found) return null;
   const { table, end: next } = found;
   const text = lines.slice(index, next).join('\n');
   const build = (block) => window.VessaWriting.createGrid(table, (change) => {
@@ -205,6 +205,12 @@ function tableBlock(doc, lines, index) {
     if (replacement !== null) editor.view.replace(offset, offset + text.length, replacement);
   });
   return { block: { key: `grid\n${text}`, build }, next };
+}
+
+// The table opening at `index` when it is small enough to show as a grid.
+function gridAt(lines, index) {
+  const found = lines[index].includes('|') ? tableAt(lines, index) : null;
+  return found && found.table.rows.length * found.table.alignment.length <= maxGridCells ? found : null;
 }
 
 // Appends `text` with **bold** and `code` runs; nothing else is markup.

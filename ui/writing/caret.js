@@ -14,6 +14,7 @@ const blinker = ViewPlugin.fromClass(class {
   constructor(view) {
     this.view = view;
     this.timer = null;
+    this.layer = null;
     this.restart();
   }
 
@@ -22,9 +23,11 @@ const blinker = ViewPlugin.fromClass(class {
   }
 
   // Shown at once, then hidden and shown every half blink until the time is up.
+  // Runs on every key, so the layer is looked up once.
   restart() {
     clearTimeout(this.timer);
-    const layer = this.view.scrollDOM.querySelector(':scope > .cm-cursorLayer');
+    this.layer ??= this.view.scrollDOM.querySelector(':scope > .cm-cursorLayer');
+    const { layer } = this;
     if (!layer) return;
     layer.classList.remove('cm-cursor-hidden');
     if (!this.view.hasFocus || !window.VessaCaretBlinks) return;
