@@ -12,7 +12,7 @@ export function showChrome() {
 export function trackTyping() {
   const workspace = document.getElementById('workspace');
   if (!workspace.querySelector('.cm-content:focus')) return;
-  workspace.classList.add('typing');
+  if (!workspace.classList.contains('typing')) workspace.classList.add('typing');
   clearTimeout(view.chromeTimer);
   view.chromeTimer = setTimeout(showChrome, typingPause);
 }
