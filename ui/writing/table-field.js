@@ -118,10 +118,14 @@ function tableDecoration(state, from, text) {
   return Decoration.replace({ widget: new TableWidget(text, table), block: true });
 }
 
-// The ranges of the Table nodes, found by walking the trees themselves: this
-// runs over the whole document on every keystroke, and a cursor costs
-// several times as much. Blocks are always trees of their own in the
-// Markdown parser's output; buffers only hold what lies inside a block.
+// The ranges of the Table nodes, found by walking the trees themselves, on
+// every keystroke: a cursor costs several times as much. Blocks are always
+// trees of their own in the Markdown parser's output; buffers only hold
+// what lies inside a block. Trees never change and a reparse keeps every
+// subtree away from the edit, so what a grouping or container node holds is
+// remembered, relative to its start: a scan walks only the path to the edit.
+const tablesWithin = new WeakMap();
+
 function findTables(tree, offset, found) {
   for (let index = 0; index < tree.children.length; index += 1) {
     const child = tree.children[index];
@@ -129,7 +133,11 @@ function findTables(tree, offset, found) {
     const from = offset + tree.positions[index];
     const { name, isAnonymous } = child.type;
     if (name === 'Table') found.push({ from, to: from + child.length });
-    else if (isAnonymous || containers.has(name)) findTables(child, from, found);
+    else if (isAnonymous || containers.has(name)) {
+      let inner = tablesWithin.get(child);
+      if (!inner) tablesWithin.set(child, (inner = findTables(child, 0, [])));
+      for (const table of inner) found.push({ from: from + table.from, to: from + table.to });
+    }
   }
   return found;
 }
