@@ -211,6 +211,31 @@ describe('read limits', () => {
     })), { paragraphs: 1600, last: 'l1599', note });
     assert.deepEqual(problems, []);
   });
+
+  test('an edit at the top of a text past the limit moves the cut but keeps every block between', async () => {
+    const { page, problems } = await freshPage();
+    const lines = Array.from({ length: 660 }, (_, index) => `${index}`.padEnd(99, 'x'));
+    await showSplit(page, 'long.md', lines.join('\n'));
+    await page.$eval('.paper', (paper) => { for (const node of paper.children) node.kept = true; });
+    const before = await page.$eval('.paper', (paper) => paper.querySelectorAll('p:not(.empty)').length);
+    await page.evaluate((insert) => {
+      const editor = document.querySelector('#content .source-pane .cm-content').cmTile.root.view;
+      editor.dispatch({ changes: { from: editor.state.doc.line(2).from, insert } });
+    }, `${'新'.repeat(150)}`);
+    await page.waitForFunction(() => document.querySelector('.paper p:nth-child(2)')?.textContent.startsWith('新'));
+    const shown = await page.$eval('.paper', (paper) => ({
+      paragraphs: paper.querySelectorAll('p:not(.empty)').length,
+      kept: [...paper.children].map((node) => node.kept === true),
+    }));
+    // The cut drops the last two lines; only the edited paragraph is new.
+    assert.equal(shown.paragraphs, before - 2);
+    assert.deepEqual(shown.kept.map((kept, index) => (kept ? null : index)).filter((index) => index !== null), [1]);
+    const patched = await paperShape(page);
+    await page.click('#modes [data-mode="source"]');
+    await page.click('#modes [data-mode="split"]');
+    assert.deepEqual(patched, await paperShape(page));
+    assert.deepEqual(problems, []);
+  });
 });
 
 describe('tables edited in the preview', () => {

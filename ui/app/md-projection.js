@@ -30,28 +30,54 @@ export function mdProjection(doc, paper, emptyBlock) {
   return markHeadings(doc, placed);
 }
 
-// The blocks before and after the changed run keep their nodes and take
-// their new line and offset; the run between is built afresh.
+// Old blocks whose key a fresh block has, in the same order, keep their nodes
+// and take their new line and offset; the rest are built afresh. Past a
+// changed run the two lists meet again within a few blocks: an edit changes
+// one run, and the text cut at the read limits changes the last blocks while
+// everything between stays.
 function placeBlocks(paper, old, fresh) {
-  let start = 0;
-  while (start < old.length && start < fresh.length && old[start].key === fresh[start].key) start += 1;
-  let end = 0;
-  while (end < old.length - start && end < fresh.length - start
-    && old[old.length - 1 - end].key === fresh[fresh.length - 1 - end].key) {
-    end += 1;
+  const placed = [];
+  const dropped = [];
+  let from = 0;
+  let to = 0;
+  while (to < fresh.length) {
+    if (from < old.length && old[from].key === fresh[to].key) {
+      placed.push(moved(old[from], fresh[to]));
+      from += 1;
+      to += 1;
+      continue;
+    }
+    const [nextFrom, nextTo] = meetAgain(old, from, fresh, to) ?? [old.length, fresh.length];
+    dropped.push(...old.slice(from, nextFrom));
+    placed.push(...fresh.slice(to, nextTo));
+    from = nextFrom;
+    to = nextTo;
   }
-  const anchor = old[old.length - end]?.node ?? null;
-  for (const block of old.slice(start, old.length - end)) block.node.remove();
-  const built = fresh.slice(start, fresh.length - end);
-  const nodes = document.createDocumentFragment();
-  for (const block of built) {
-    block.node = block.build(block);
-    nodes.append(block.node);
+  dropped.push(...old.slice(from));
+  for (const block of dropped) block.node.remove();
+  // From the end, each new node goes before the block that follows it.
+  let anchor = null;
+  for (let index = placed.length - 1; index >= 0; index -= 1) {
+    const block = placed[index];
+    if (!block.node) paper.insertBefore((block.node = block.build(block)), anchor);
+    anchor = block.node;
   }
-  paper.insertBefore(nodes, anchor);
-  const head = old.slice(0, start).map((block, at) => moved(block, fresh[at]));
-  const tail = old.slice(old.length - end).map((block, at) => moved(block, fresh[fresh.length - end + at]));
-  return [...head, ...built, ...tail];
+  return placed;
+}
+
+// The nearest pair of positions past `from` and `to` where the old and fresh
+// blocks have the same key again, looking at most `reach` blocks ahead in all.
+const reach = 32;
+
+function meetAgain(old, from, fresh, to) {
+  for (let ahead = 1; ahead <= reach; ahead += 1) {
+    for (let skipped = 0; skipped <= ahead; skipped += 1) {
+      const oldAt = from + skipped;
+      const freshAt = to + ahead - skipped;
+      if (oldAt < old.length && freshAt < fresh.length && old[oldAt].key === fresh[freshAt].key) return [oldAt, freshAt];
+    }
+  }
+  return null;
 }
 
 const moved = (block, { line, offset }) => Object.assign(block, { line, offset });
