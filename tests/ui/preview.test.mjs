@@ -54,6 +54,16 @@ function paperShape(page) {
   });
 }
 
+// Marks the preview's blocks, so that a test can tell the ones a refresh kept.
+const markShown = (page) => page.$eval('.paper', (paper) => { for (const node of paper.children) node.kept = true; });
+
+// The preview's shape once it is built afresh from the record.
+async function rebuiltShape(page) {
+  await page.click('#modes [data-mode="source"]');
+  await page.click('#modes [data-mode="split"]');
+  return paperShape(page);
+}
+
 describe('line rules of the projection', () => {
   const cases = [
     ['headings with ids, with and without a space before Han text; #tag stays text',
@@ -157,13 +167,7 @@ describe('refreshes', () => {
         check();
       });
     }, { changes, selector, text });
-    const rebuiltShape = async () => {
-      await page.click('#modes [data-mode="source"]');
-      await page.click('#modes [data-mode="split"]');
-      return paperShape(page);
-    };
-
-    await page.$eval('.paper', (paper) => { for (const node of paper.children) node.kept = true; });
+    await markShown(page);
     await edit([{ before: '\n> 引用', insert: '改' }], ['p:nth-of-type(2)', '段二改']);
     assert.deepEqual(await page.$eval('.paper', (paper) => [...paper.children].map((node) => `${node.tagName}:${node.kept === true}`)),
       ['H1:true', 'P:true', 'UL:true', 'DIV:true', 'P:false', 'BLOCKQUOTE:true', 'H2:true', 'P:true']);
@@ -177,7 +181,7 @@ describe('refreshes', () => {
     for (const [changes, shown] of steps) {
       await edit(changes, shown);
       const patched = await paperShape(page);
-      assert.deepEqual(patched, await rebuiltShape(), `after ${JSON.stringify(changes)}`);
+      assert.deepEqual(patched, await rebuiltShape(page), `after ${JSON.stringify(changes)}`);
     }
     assert.deepEqual((await paperShape(page)).filter((block) => block.startsWith('h')), ['h1#heading-2("一")', 'h2#heading-13("二")']);
     assert.deepEqual(problems, []);
@@ -216,7 +220,7 @@ describe('read limits', () => {
     const { page, problems } = await freshPage();
     const lines = Array.from({ length: 660 }, (_, index) => `${index}`.padEnd(99, 'x'));
     await showSplit(page, 'long.md', lines.join('\n'));
-    await page.$eval('.paper', (paper) => { for (const node of paper.children) node.kept = true; });
+    await markShown(page);
     const before = await page.$eval('.paper', (paper) => paper.querySelectorAll('p:not(.empty)').length);
     await page.evaluate((insert) => {
       const editor = document.querySelector('#content .source-pane .cm-content').cmTile.root.view;
@@ -225,15 +229,13 @@ describe('read limits', () => {
     await page.waitForFunction(() => document.querySelector('.paper p:nth-child(2)')?.textContent.startsWith('新'));
     const shown = await page.$eval('.paper', (paper) => ({
       paragraphs: paper.querySelectorAll('p:not(.empty)').length,
-      kept: [...paper.children].map((node) => node.kept === true),
+      built: [...paper.children].flatMap((node, index) => (node.kept ? [] : [index])),
     }));
     // The cut drops the last two lines; only the edited paragraph is new.
     assert.equal(shown.paragraphs, before - 2);
-    assert.deepEqual(shown.kept.map((kept, index) => (kept ? null : index)).filter((index) => index !== null), [1]);
+    assert.deepEqual(shown.built, [1]);
     const patched = await paperShape(page);
-    await page.click('#modes [data-mode="source"]');
-    await page.click('#modes [data-mode="split"]');
-    assert.deepEqual(patched, await paperShape(page));
+    assert.deepEqual(patched, await rebuiltShape(page));
     assert.deepEqual(problems, []);
   });
 });

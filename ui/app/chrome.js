@@ -12,6 +12,7 @@ export function showChrome() {
 export function trackTyping() {
   const workspace = document.getElementById('workspace');
   if (!workspace.querySelector('.cm-content:focus')) return;
+  // Adding a class it has still rewrites the attribute, which WebKit restyles.
   if (!workspace.classList.contains('typing')) workspace.classList.add('typing');
   clearTimeout(view.chromeTimer);
   view.chromeTimer = setTimeout(showChrome, typingPause);

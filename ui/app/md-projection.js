@@ -37,7 +37,6 @@ export function mdProjection(doc, paper, emptyBlock) {
 // everything between stays.
 function placeBlocks(paper, old, fresh) {
   const placed = [];
-  const dropped = [];
   let from = 0;
   let to = 0;
   while (to < fresh.length) {
@@ -48,13 +47,12 @@ function placeBlocks(paper, old, fresh) {
       continue;
     }
     const [nextFrom, nextTo] = meetAgain(old, from, fresh, to) ?? [old.length, fresh.length];
-    dropped.push(...old.slice(from, nextFrom));
+    for (const block of old.slice(from, nextFrom)) block.node.remove();
     placed.push(...fresh.slice(to, nextTo));
     from = nextFrom;
     to = nextTo;
   }
-  dropped.push(...old.slice(from));
-  for (const block of dropped) block.node.remove();
+  for (const block of old.slice(from)) block.node.remove();
   // From the end, each new node goes before the block that follows it.
   let anchor = null;
   for (let index = placed.length - 1; index >= 0; index -= 1) {

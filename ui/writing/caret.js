@@ -1,7 +1,6 @@
 // The caret the editor draws in the desktop app, blinking like GTK's own
-// text fields: it blinks
-// for ten seconds after the last typing, move or focus, then stays visible,
-// so an idle window draws no frames for it. The engine's own caret blinks
+// text fields: it blinks for ten seconds after the last typing, move or
+// focus, then stays visible, so an idle window draws no frames for it. The engine's own caret blinks
 // forever and can't be stopped from the page. The blink is a class switched
 // by a timer, one frame per switch; a CSS animation cost half as much again.
 import { drawSelection, ViewPlugin } from '@codemirror/view';
